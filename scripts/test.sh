@@ -4,6 +4,11 @@ set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
 sh scripts/build.sh asan
+# The engine and the command-line program must never pull in Qt Widgets.
+if ldd build/asan/bin/omm | grep -q 'libQt6Widgets'; then
+    echo "test.sh: build/asan/bin/omm links Qt Widgets; widgets belong to the gui library" >&2
+    exit 1
+fi
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -2,7 +2,7 @@
 // and the widget.
 
 #include "platform/swf/SwfStage.h"
-#include "platform/swf/SwfWidget.h"
+#include "gui/SwfWidget.h"
 #include "support/TestSupport.h"
 #include "swf/SwfTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "platform/swf/SwfWidget.h"
+#include "gui/SwfWidget.h"
 
 #include "platform/swf/SwfPlayer.h"
 
