@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+class QObject;
 class TExecuteExe;
 class TCompileControl;
 
@@ -78,6 +79,8 @@ public:
     // The compile is over: "编译完成!" goes to the status.
     void CompileFinished();
 
+    TCompileWindowPort& Port() { return Port_; }
+
 private:
     TCompileWindowPort& Port_;
 };
@@ -123,8 +126,11 @@ public:
     struct TRun; // one compile in progress (private to the implementation)
 
 private:
-    void Finish(TRun& Run);
+    void StartRun(TRun& Run);
+    void TryFinish();
+    void Finish();
 
+    std::unique_ptr<QObject> Context_; // owns the connections and timers of this control
     std::string ProgramFolder_;
     TOutCompileHint CompileHint_;
     std::unique_ptr<TExecuteExe> Executor_;
