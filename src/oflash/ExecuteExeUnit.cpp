@@ -26,8 +26,8 @@ bool TExecuteExe::Execute(const std::string& Program, const std::vector<std::str
     Process->setProgram(QString::fromStdString(Program));
     Process->setArguments(Args);
     Process->setProcessChannelMode(QProcess::ForwardedChannels);
-    Process->setInputChannelMode(QProcess::ForwardedInputChannel);
-    Process->start(QIODevice::NotOpen);
+    Process->setStandardInputFile(QProcess::nullDevice());
+    Process->start();
     if (!Process->waitForStarted(-1)) {
         Error = Program + ": cannot start (" + Process->errorString().toStdString() + ")";
         return false;
