@@ -30,6 +30,7 @@ struct ConvertOptions {
     int quality = -1; // -1: from the settings
     int fps = -1;
     bool subtitles = false;
+    bool viaFrames = false; // the bitmap path through vdub instead of in-process decoding
     std::vector<std::string> files;
 };
 
@@ -68,6 +69,9 @@ ConvertOptions parseArguments(const std::vector<std::string>& args) {
         } else if (takeConfigOption(args, i, o.configFile)) {
         } else if (args[i] == "--subtitles") {
             o.subtitles = true;
+            ++i;
+        } else if (args[i] == "--via-frames") {
+            o.viaFrames = true;
             ++i;
         } else {
             throw UsageError{"convert: unknown option '" + args[i] + "'"};
@@ -153,6 +157,8 @@ int runConvert(const std::vector<std::string>& args) {
         progress.SetLabel(std::string(position).append(fs::path(spec.Source).filename().string()));
         TOaviConvertJob job(spec, ProgramFolder());
         job.SetCancelFlag(&interrupted);
+        if (o.viaFrames)
+            job.SetFrameSource(std::make_unique<TVdubFrameSource>(ProgramFolder()));
         const TOaviJobResult r = job.Run(progress);
         for (const auto& warning : r.Warnings)
             progress.Line("omm: warning: " + r.File + ": " + warning);
@@ -177,8 +183,9 @@ int runConvert(const std::vector<std::string>& args) {
 
 const OmmCommand command(
     {"convert",
-     "convert   [--model LM63|LM52|LM41] [--quality N] [--fps N] [--subtitles] [--config FILE] "
-     "FILE.avi...  AVI files to device videos beside them",
+     "convert   [--model LM63|LM52|LM41] [--quality N] [--fps N] [--subtitles] [--via-frames] "
+     "[--config FILE] FILE.avi...  AVI files to device videos beside them (--via-frames: "
+     "through vdub's bitmaps)",
      runConvert});
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "acquire/OaviConvertJob.h"
 
+#include "acquire/OaviDirectFrameSource.h"
 #include "acquire/uAviProbe.h"
 #include "container/MediaResManagerUnit.h"
+#include "container/uDirectVideoEncode.h"
 #include "container/uVideoEncode.h"
 #include "core/uProgressSink.h"
 #include "settings/LMSetConstUnit.h"
@@ -169,6 +171,10 @@ private:
         CheckCancel();
         MakeWorkFolder();
         StartSound();
+        if (Job_.FrameSource_->DeliversPictures()) {
+            EncodeWhileDecoding();
+            return;
+        }
         ExtractFrames();
         TakeSound();
         CheckCancel();
@@ -328,8 +334,7 @@ private:
         });
     }
 
-    void ExtractFrames() {
-        TOaviFrameSource& frames = *Job_.FrameSource_;
+    TFrameSourceRequest FrameRequest() {
         TFrameSourceRequest request;
         request.Source = Job_.Spec_.Source;
         request.FrameFolder = Work_ + "/Image";
@@ -338,6 +343,12 @@ private:
         request.Frames = &Frames_;
         request.Progress = &Progress_;
         request.Cancel = Job_.Cancel_;
+        return request;
+    }
+
+    void ExtractFrames() {
+        TOaviFrameSource& frames = *Job_.FrameSource_;
+        const TFrameSourceRequest request = FrameRequest();
         try {
             frames.Run(request);
         } catch (const std::exception& e) {
@@ -420,6 +431,54 @@ private:
                 why.erase(0, inside.size() + 2);
             throw TJobFailure{why};
         }
+        PutInPlace(inside);
+    }
+
+    // The frames go from the decoder straight into the encoder: no bitmap is written.
+    // The sound and the frame count are checked when the frames are compressed, before
+    // the file is written.
+    void EncodeWhileDecoding() {
+        class TFeed : public TDirectFrameFeed {
+        public:
+            TFeed(TOaviFrameSource& Source, TFrameSourceRequest Request)
+                : Source_(Source), Request_(std::move(Request)) {}
+            void Feed(const TDeliver& Deliver) override { Source_.Feed(Request_, Deliver); }
+
+        private:
+            TOaviFrameSource& Source_;
+            TFrameSourceRequest Request_;
+        };
+        TLMSetVideoInfo& profile = *Set_->VideoInfo;
+        const std::string inside =
+            Work_ + "/Output" + fs::path(Result_.Output).extension().string();
+        profile.VideoFileName = inside;
+        TDirectVideoEncode encoder(profile, Set_->ModelName, Frames_, Progress_);
+        encoder.OutputFile = inside;
+        encoder.SubtitleFile =
+            Job_.Spec_.Subtitles ? TSystemParameter::ChangeExt(Job_.Spec_.Source, ".srt") : "";
+        encoder.ShowMessage = [this](const std::string& Text, const std::string&) { Warn(Text); };
+        encoder.BeforeWrite = [this, &encoder] {
+            Decoded_ = Job_.FrameSource_->DecodedFrames();
+            TakeSound();
+            CheckCancel();
+            CheckFrameCount();
+            encoder.SoundFile = SoundFile_;
+        };
+        TFeed feed(*Job_.FrameSource_, FrameRequest());
+        try {
+            encoder.Run(feed);
+        } catch (const TJobFailure&) {
+            throw;
+        } catch (const std::exception& e) {
+            std::string why = e.what();
+            if (why.rfind(inside + ": ", 0) == 0)
+                why.erase(0, inside.size() + 2);
+            throw TJobFailure{why};
+        }
+        PutInPlace(inside);
+    }
+
+    void PutInPlace(const std::string& inside) {
         CheckCancel();
         std::error_code ec;
         fs::rename(inside, Result_.Output, ec);
@@ -464,7 +523,7 @@ private:
 
 TOaviConvertJob::TOaviConvertJob(TOaviJobSpec Spec, std::string ProgramFolder)
     : Spec_(std::move(Spec)), ProgramFolder_(std::move(ProgramFolder)) {
-    FrameSource_ = std::make_unique<TVdubFrameSource>(ProgramFolder_);
+    FrameSource_ = std::make_unique<TDirectOaviFrameSource>();
 }
 
 TOaviConvertJob::~TOaviConvertJob() = default;

@@ -60,7 +60,8 @@ public:
     TOaviConvertJob(const TOaviConvertJob&) = delete;
     TOaviConvertJob& operator=(const TOaviConvertJob&) = delete;
 
-    // Replaces the frame source (default: the vdub job script).
+    // Replaces the frame source (default: TDirectOaviFrameSource, decoding in this process
+    // straight into the encoder; TVdubFrameSource takes the bitmaps of the vdub job script).
     void SetFrameSource(std::unique_ptr<TOaviFrameSource> Source);
     // The folder for job files and intermediate sound files (default: the sound
     // extraction's DistillSound folder).

@@ -26,6 +26,10 @@ long countBitmaps(const std::string& Folder) {
 
 } // namespace
 
+void TOaviFrameSource::Feed(const TFrameSourceRequest&, const TPictureSink&) {
+    throw std::logic_error("this frame source writes bitmap files; run it with Run");
+}
+
 TVdubFrameSource::TVdubFrameSource(std::string ProgramFolder, std::string DistillFolder)
     : ProgramFolder_(std::move(ProgramFolder)), DistillFolder_(std::move(DistillFolder)) {}
 

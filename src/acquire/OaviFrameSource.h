@@ -5,9 +5,11 @@
 // runs the sibling program vdub on a job script and picks the bitmaps it writes.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
+class TBitmap;
 class TLMSetVideoInfo;
 class TMediaResManager;
 class TProgressSink;
@@ -34,6 +36,14 @@ public:
     virtual void Run(const TFrameSourceRequest& Request) = 0;
     // Source frames the last run decoded (0 when unknown), to tell a short result.
     virtual long DecodedFrames() const { return 0; }
+
+    // Sources that decode in memory hand each kept picture to the encoder instead of
+    // writing bitmap files: the job then encodes while they decode, through Feed.
+    virtual bool DeliversPictures() const { return false; }
+    using TPictureSink = std::function<void(const TBitmap& Picture)>;
+    // Like Run, but every kept frame's picture (24 bits) goes to Deliver in frame order
+    // and the list's items name no file. Deliver may throw to stop the run.
+    virtual void Feed(const TFrameSourceRequest& Request, const TPictureSink& Deliver);
 };
 
 // The frame source of the vdub job script: one vdub run per chunk of the source, every

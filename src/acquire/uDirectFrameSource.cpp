@@ -259,6 +259,8 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
     profile.BaseFrames.clear(); // rebuilt for every source
     Warning.clear();
 
+    Covered_ = 0;
+    bool pastEnd = false;
     int64_t c = 0;              // the next device frame to deliver
     int64_t s = 0;              // its source frame (the last one computed)
     int64_t lastNumber = -1;    // the last decoded frame number taken
@@ -293,6 +295,7 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
         s = sel.SourceFrame(c);
         if (sel.PastEnd(c)) {
             ended = true;
+            pastEnd = true;
             return -1;
         }
         const int64_t d = sel.DecodedFrame(s, INT64_MAX);
@@ -377,5 +380,6 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
         throw;
     }
     Frames.Duration = sel.TimeOf(s);
+    Covered_ = pastEnd ? std::max<int64_t>(lastNumber + 1, sel.TotalFrames()) : lastNumber + 1;
     return c;
 }

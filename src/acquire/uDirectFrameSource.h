@@ -100,10 +100,14 @@ public:
 
     // Source frames the decoder reported (after Open): for progress displays.
     int64_t StreamFrames() const;
+    // Source frames the last Run covered: those vdub would have written (up to the last
+    // decoded picture), or the header's count when the list ended before the file did.
+    int64_t FramesCovered() const { return Covered_; }
     // What was skipped over as damaged during the last Run (empty when nothing).
     std::string Warning;
 
 private:
     struct TImpl;
     std::unique_ptr<TImpl> Impl_;
+    int64_t Covered_ = 0;
 };

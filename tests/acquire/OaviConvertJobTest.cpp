@@ -60,9 +60,10 @@ TEST_F(OaviConvertJobTest, OneCallMakesTheDeviceVideoAndReportsIt) {
     TVideoFile file = TVideoDecode::Open(r.Output);
     EXPECT_EQ(file.Head.FrameCount, r.Frames);
     EXPECT_GT(file.SoundLength, 1000u);
-    // Progress came in frames: the extraction's source frames, the encoding's kept ones.
+    // Progress came in frames, the decoded source frames, up to all of them.
     ASSERT_TRUE(sink.Last.count("frames"));
-    EXPECT_EQ(sink.Last["frames"], std::make_pair(long(r.Frames), long(r.Frames)));
+    EXPECT_EQ(sink.Last["frames"].first, sink.Last["frames"].second);
+    EXPECT_NEAR(sink.Last["frames"].second, 50, 2);
     EXPECT_EQ(filesIn(videos.path()),
               (std::vector<std::string>{"lesson one.avi", "lesson one.omv"}))
         << "no working folder, no extracted sound left";

@@ -3,6 +3,7 @@
 // empty "dropped" chunks, with and without sound, short (one run) and long (segments).
 
 #include "acquire/OAVITranslateControlUnit.h"
+#include "acquire/OaviConvertJob.h"
 #include "acquire/VideoControlUnit.h"
 #include "acquire/uDirectConvert.h"
 #include "container/MediaResManagerUnit.h"
@@ -213,6 +214,44 @@ TEST(DirectConvert, UnreadableSourceFailsNamingItAndKeepsAnOlderOutput) {
     for (const auto& e : fs::directory_iterator(dir.path()))
         left.push_back(e.path().filename().string());
     EXPECT_EQ(left.size(), 2u);
+}
+
+// The conversion job runs the direct path by default and the bitmap path on request;
+// both give the same file, with the sound extracted alongside, and leave nothing behind.
+TEST(DirectJob, DefaultAndViaFramesWriteTheSameFile) {
+    TempDir program, a, b;
+    fs::create_symlink(builtProgram("vdub"), program / "vdub");
+    fs::copy_file(builtProgram("libAudioPrep.so"), program / "libAudioPrep.so");
+    fs::create_directories(program / "DistillSound");
+    const TSourceCase source{"",   "30000/1001", 3, "161x121", "not(between(n\\,7\\,9))",
+                             true, "LM63",       0};
+    ASSERT_TRUE(makeSource(a / "clip.avi", source));
+    fs::copy_file(a / "clip.avi", b / "clip.avi");
+    auto run = [&](const fs::path& src, bool viaFrames) {
+        TOaviJobSpec spec;
+        spec.Source = src.string();
+        spec.Model = "LM63";
+        TOaviConvertJob job(spec, program.path().string());
+        job.SetDistillFolder((program / "DistillSound").string());
+        if (viaFrames)
+            job.SetFrameSource(std::make_unique<TVdubFrameSource>(program.path().string()));
+        TNullProgressSink sink;
+        return job.Run(sink);
+    };
+    const TOaviJobResult viaFrames = run(a / "clip.avi", true);
+    const TOaviJobResult direct = run(b / "clip.avi", false);
+    ASSERT_TRUE(viaFrames.Ok) << viaFrames.Reason;
+    ASSERT_TRUE(direct.Ok) << direct.Reason;
+    EXPECT_EQ(direct.Frames, viaFrames.Frames);
+    EXPECT_EQ(direct.DurationMs, viaFrames.DurationMs);
+    EXPECT_EQ(direct.Warnings, viaFrames.Warnings);
+    EXPECT_TRUE(readFile(direct.Output) == readFile(viaFrames.Output));
+    EXPECT_GT(TVideoDecode::Open(direct.Output).SoundLength, 1000u);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(b.path()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"clip.avi", "clip.ovi"}));
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#include "acquire/OaviDirectFrameSource.h"
+
+#include "acquire/uDirectFrameSource.h"
+#include "core/uProgressSink.h"
+#include "settings/VideoInfoUnit.h"
+
+#include <QCoreApplication>
+
+#include <stdexcept>
+
+void TDirectOaviFrameSource::Run(const TFrameSourceRequest&) {
+    throw std::logic_error("the direct frame source hands its pictures to the encoder");
+}
+
+void TDirectOaviFrameSource::Feed(const TFrameSourceRequest& Request, const TPictureSink& Deliver) {
+    Decoded_ = 0;
+    if (!Request.Info || !Request.Profile || !Request.Frames)
+        throw std::logic_error("direct frame source without AVI values, profile or frame list");
+    TDirectFrameSource decoder;
+    try {
+        decoder.Open(Request.Source, *Request.Info, *Request.Profile);
+    } catch (const std::runtime_error& e) {
+        // The job names the file itself.
+        std::string why = e.what();
+        if (why.rfind(Request.Source + ": ", 0) == 0)
+            why.erase(0, Request.Source.size() + 2);
+        throw std::runtime_error(why);
+    }
+    const long total = long(Request.Info->TotalFrames);
+    if (Request.Progress) {
+        Request.Progress->BeginProgress("正在进行视频编码......");
+        Request.Progress->SetCount(0, total, "frames");
+    }
+    auto stop = [&] { return Request.Cancel && Request.Cancel->load(); };
+    const int64_t lastNumber = decoder.Run(
+        *Request.Frames, [&](int64_t, const TBitmap& Picture) { Deliver(Picture); },
+        [&](int64_t decoded) {
+            if (Request.Progress)
+                Request.Progress->SetCount(long(decoded), total, "frames");
+            // A window stays painted and its stop button answers while the source decodes.
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents();
+        },
+        stop);
+    (void)lastNumber;
+    Decoded_ = long(decoder.FramesCovered());
+    if (Request.Progress) {
+        Request.Progress->SetCount(Decoded_, total, "frames");
+        Request.Progress->EndProgress();
+    }
+}
