@@ -2,18 +2,19 @@
 # Whole-process comparisons on a 40 s 640x480 29.97 fps AVI with MP3 sound made on the spot:
 #   1. vdub extracting every frame as bitmaps        vs  ffmpeg -i SRC DIR/%06d.bmp
 #   2. for LM63, LM52 and LM41, side by side in one rotation:
-#        omm convert (the bitmap path through vdub)
-#        direct_convert (the direct path: in-process decoding, no bitmaps)
+#        omm convert --via-frames (the bitmap path through vdub)
+#        omm convert (the direct path: in-process decoding, no bitmaps)
 #        ffmpeg scaling to the model's frame size at 10 fps into JPEG files plus a 48k MP3
+#      and whether both paths wrote the same device video
 #   3. peak disk use of the source's folder during each path's conversion
-#   4. peak resident memory of the direct path on a 60 s and a 600 s source
-#      (skipped with RSS=0; the 600 s source takes a while to make)
+#   4. peak resident memory of omm convert (direct path, LM63 and LM52) on a 60 s and a
+#      600 s source (skipped with RSS=0; the 600 s source takes a while to make)
 #   sh bench/acquire/compare.sh [BIN_DIR] [RUNS]
 set -eu
 bin=${1:-build/release/bin}
 runs=${2:-3}
 bin=$(cd "$bin" && pwd)
-for p in "$bin/vdub" "$bin/omm" "$bin/libAudioPrep.so" "$bin/direct_convert"; do
+for p in "$bin/vdub" "$bin/omm" "$bin/libAudioPrep.so" /usr/bin/time; do
     [ -e "$p" ] || { echo "compare.sh: $p is missing; build first" >&2; exit 1; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/omm-bench.XXXXXX")
@@ -91,9 +92,9 @@ for model in LM63 LM52 LM41; do
     i=0
     while [ "$i" -lt "$runs" ]; do
         fresh_source "$work/a"
-        omm_t=$(min "$omm_t" "$(timed "$bin/omm" convert --model "$model" --config "$work/omm.ini" "$work/a/src.avi")")
+        omm_t=$(min "$omm_t" "$(timed "$bin/omm" convert --via-frames --model "$model" --config "$work/omm.ini" "$work/a/src.avi")")
         fresh_source "$work/b"
-        direct_t=$(min "$direct_t" "$(timed "$bin/direct_convert" --model "$model" --config "$work/omm.ini" "$work/b/src.avi")")
+        direct_t=$(min "$direct_t" "$(timed "$bin/omm" convert --model "$model" --config "$work/omm.ini" "$work/b/src.avi")")
         rm -rf "$work/jpg" "$work/out.mp3"; mkdir -p "$work/jpg"
         ff_t=$(min "$ff_t" "$(timed ffmpeg -hide_banner -loglevel error -nostdin -y -i "$work/src.avi" \
             -vf "fps=10,scale=$size:flags=lanczos" -q:v 5 "$work/jpg/%05d.jpg" \
@@ -103,13 +104,13 @@ for model in LM63 LM52 LM41; do
     [ -s "$work/a/src.$ext" ] && [ -s "$work/b/src.$ext" ] || { echo "compare.sh: no device video written" >&2; exit 1; }
     if cmp -s "$work/a/src.$ext" "$work/b/src.$ext"; then same="identical"; else same="DIFFERENT"; fi
     fresh_source "$work/a"
-    disk_omm=$(peak_disk "$work/a" "$bin/omm" convert --model "$model" --config "$work/omm.ini" "$work/a/src.avi")
+    disk_omm=$(peak_disk "$work/a" "$bin/omm" convert --via-frames --model "$model" --config "$work/omm.ini" "$work/a/src.avi")
     fresh_source "$work/b"
-    disk_direct=$(peak_disk "$work/b" "$bin/direct_convert" --model "$model" --config "$work/omm.ini" "$work/b/src.avi")
+    disk_direct=$(peak_disk "$work/b" "$bin/omm" convert --model "$model" --config "$work/omm.ini" "$work/b/src.avi")
     out_k=$(du -sk "$work/b/src.$ext" | cut -f1)
     echo "whole conversion, $model ($size), best of $runs:"
-    echo "  omm convert (vdub, bitmaps)   ${omm_t} s   $(ratio "$omm_t" "$ff_t")x ffmpeg"
-    echo "  direct path                   ${direct_t} s   $(ratio "$direct_t" "$ff_t")x ffmpeg   (goal <= 1.2)"
+    echo "  omm convert --via-frames      ${omm_t} s   $(ratio "$omm_t" "$ff_t")x ffmpeg"
+    echo "  omm convert (direct)          ${direct_t} s   $(ratio "$direct_t" "$ff_t")x ffmpeg   (goal <= 1.2)"
     echo "  ffmpeg jpg+mp3                ${ff_t} s"
     echo "  direct / bitmap path          $(ratio "$direct_t" "$omm_t")x"
     echo "  device videos of both paths   $same"
@@ -120,14 +121,19 @@ if [ "${RSS:-1}" != 0 ]; then
     for secs in 60 600; do
         mkdir -p "$work/rss$secs"
         make_source "$secs" "$work/rss$secs/src.avi"
-        kb=$("$bin/direct_convert" --model LM63 --config "$work/omm.ini" "$work/rss$secs/src.avi" | sed -n 's/^peak resident memory: \([0-9]*\) KB$/\1/p')
-        eval "rss_$secs=\$kb"
+        for model in LM63 LM52; do
+            /usr/bin/time -f %M -o "$work/rss.txt" "$bin/omm" convert --model "$model" \
+                --config "$work/omm.ini" "$work/rss$secs/src.avi" >/dev/null 2>&1 ||
+                { echo "compare.sh: failed: omm convert of $secs s for $model" >&2; exit 1; }
+            eval "rss_${model}_$secs=\$(cat "\$work/rss.txt")"
+        done
         rm -rf "$work/rss$secs"
     done
-    echo "peak resident memory of the direct path, LM63:"
-    echo "  60 s source     $((rss_60 / 1024)) MB ($rss_60 KB)"
-    echo "  600 s source    $((rss_600 / 1024)) MB ($rss_600 KB)"
-    echo "  600 s / 60 s    $(ratio "$rss_600" "$rss_60")   (goal < 1.10)"
+    echo "peak resident memory of omm convert (direct path):"
+    for model in LM63 LM52; do
+        eval "a=\$rss_${model}_60; b=\$rss_${model}_600"
+        echo "  $model  60 s source $a KB, 600 s source $b KB, ratio $(ratio "$b" "$a")   (goal < 1.10)"
+    done
 fi
 
 cores=$(nproc 2>/dev/null || echo 1)

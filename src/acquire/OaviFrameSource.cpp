@@ -48,8 +48,9 @@ void TVdubFrameSource::Run(const TFrameSourceRequest& Request) {
         failure = extractor.LastReason;
         loop.quit();
     };
-    // The extractor's own bar only shows that it is alive; the count of bitmaps written
-    // tells how far it is.
+    // The extractor's own bar only shows that it is alive; the count vdub reports of the
+    // bitmaps it has saved tells how far it is (listing the folder on every refresh would
+    // cost a walk over all of them each time).
     TFrameExtractionTarget target{Request.Profile, Request.Info, Request.Frames, nullptr};
     if (!extractor.Begin(Request.Source, Request.FrameFolder + "/", target))
         throw std::runtime_error("the file does not exist");
@@ -70,12 +71,13 @@ void TVdubFrameSource::Run(const TFrameSourceRequest& Request) {
             return;
         }
         if (Request.Progress && ++ticks % 10 == 0)
-            Request.Progress->SetCount(countBitmaps(Request.FrameFolder), total, "frames");
+            Request.Progress->SetCount(extractor.FramesDone(), total, "frames");
     });
     watch.start(50);
     if (!ended)
         loop.exec();
     watch.stop();
+    // Once at the end, what is really on disk.
     Decoded_ = countBitmaps(Request.FrameFolder);
     if (Request.Progress) {
         Request.Progress->SetCount(Decoded_, total, "frames");

@@ -197,6 +197,7 @@ void TBatchDistillVideoFileFrame::ExtractFrames() {
     ChunkFolder = ImageFolder;
     ChunkFolders.clear();
     LastBatchErrors.clear();
+    FramesDone_ = 0;
     // The job and batch files have fixed names: one extraction at a time writes them.
     TDistillFolderLock lock(DistillFolder, "frames");
     for (size_t i = 0; i < ranges.size() && !Cancelled_; ++i) {
@@ -241,8 +242,22 @@ int TBatchDistillVideoFileFrame::RunBatch() {
     process.setProgram("/bin/sh");
     process.setArguments({QString::fromStdString(BatchFile)});
     process.setWorkingDirectory(QString::fromStdString(DistillFolder));
-    process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardInputFile(QProcess::nullDevice());
+    // vdub reports "frames N" lines on its output as it saves them: the progress counts
+    // from those instead of listing the folder.
+    const long before = FramesDone_;
+    auto readReports = [&] {
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            if (line.startsWith("frames ")) {
+                bool ok = false;
+                const long n = line.mid(7).toLong(&ok);
+                if (ok && n >= 0)
+                    FramesDone_ = before + n;
+            }
+        }
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, readReports);
     process.start();
     if (!process.waitForStarted()) {
         // Treated like a finished batch: the missing frames tell the rest.
@@ -266,6 +281,7 @@ int TBatchDistillVideoFileFrame::RunBatch() {
             process.kill();
         process.waitForFinished(-1);
     }
+    readReports();
     LastBatchErrors += process.readAllStandardError().toStdString();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }

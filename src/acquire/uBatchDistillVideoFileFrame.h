@@ -64,6 +64,8 @@ public:
     // Stops waiting for a running batch (the program is closing); the batch is ended.
     void Cancel();
     bool Running() const { return Running_; }
+    // Source frames vdub has saved so far in this extraction, from its own reports.
+    long FramesDone() const { return FramesDone_; }
 
     // The steps of the extraction, public so each can be checked on its own.
     void Run();
@@ -96,5 +98,6 @@ private:
     QTimer StartTimer_;
     bool Running_ = false;
     bool Cancelled_ = false;
+    long FramesDone_ = 0;
     std::function<void()> CancelHook_;
 };

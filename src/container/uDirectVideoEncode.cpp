@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -179,8 +180,14 @@ private:
                 Input_.pop_front();
             }
             stretch.Stretch(job.second, uint16_t(Width_), uint16_t(Height_));
+            // The scaler hands back whichever of its buffers holds the result, which can
+            // have the capacity of a source picture; frames waiting for their segment's
+            // cut would then hold source-size memory each. Keep exactly the pixels.
+            TBitmap scaled(job.second.Width(), job.second.Height(), job.second.Format());
+            std::copy_n(job.second.Data(), scaled.DataSize(), scaled.Data());
+            job.second = TBitmap();
             std::lock_guard lock(Mutex_);
-            Scaled_.emplace(job.first, std::move(job.second));
+            Scaled_.emplace(job.first, std::move(scaled));
             Changed_.notify_all();
         }
     }

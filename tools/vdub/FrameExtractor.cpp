@@ -56,6 +56,7 @@ public:
             if (!bitmaps_->Finish() && result_.Error.empty())
                 fail(bitmaps_->Error());
             result_.FramesWritten = bitmaps_->Written();
+            reportSaved(result_.FramesWritten);
         }
         if (result_.FramesWritten == 0 && result_.Error.empty())
             result_.Error = job_.Source + ": no frame of the range could be decoded";
@@ -168,6 +169,11 @@ private:
         return true;
     }
 
+    static void reportSaved(int64_t saved) {
+        std::printf("frames %lld\n", static_cast<long long>(saved));
+        std::fflush(stdout);
+    }
+
     // Queues the picture just painted (Fresh) or the last one again under frame number's
     // name; false when an earlier write failed.
     bool save(int64_t number, bool fresh) {
@@ -175,6 +181,11 @@ private:
         bool ok = fresh ? bitmaps_->Submit(name) : bitmaps_->Repeat(name);
         if (!ok)
             return fail(bitmaps_->Error());
+        // The caller's progress display counts from these lines rather than listing the
+        // folder; every 8 frames keeps them cheap.
+        const int64_t saved = number - firstFrame_ + 1;
+        if (saved % 8 == 0)
+            reportSaved(saved);
         return true;
     }
 
