@@ -260,7 +260,6 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
     Warning.clear();
 
     Covered_ = 0;
-    bool pastEnd = false;
     int64_t c = 0;              // the next device frame to deliver
     int64_t s = 0;              // its source frame (the last one computed)
     int64_t lastNumber = -1;    // the last decoded frame number taken
@@ -295,7 +294,6 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
         s = sel.SourceFrame(c);
         if (sel.PastEnd(c)) {
             ended = true;
-            pastEnd = true;
             return -1;
         }
         const int64_t d = sel.DecodedFrame(s, INT64_MAX);
@@ -352,7 +350,9 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
     };
 
     try {
-        while (!ended) {
+        // Decoding goes on to the end of the file after the list is complete (nothing more
+        // is converted): the frames vdub would write are counted, to tell a short file.
+        for (;;) {
             if (Stop && Stop())
                 break;
             int rc = av_read_frame(m.Format.get(), packet.get());
@@ -380,6 +380,6 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
         throw;
     }
     Frames.Duration = sel.TimeOf(s);
-    Covered_ = pastEnd ? std::max<int64_t>(lastNumber + 1, sel.TotalFrames()) : lastNumber + 1;
+    Covered_ = lastNumber + 1;
     return c;
 }

@@ -101,7 +101,7 @@ public:
     // Source frames the decoder reported (after Open): for progress displays.
     int64_t StreamFrames() const;
     // Source frames the last Run covered: those vdub would have written (up to the last
-    // decoded picture), or the header's count when the list ended before the file did.
+    // decoded picture).
     int64_t FramesCovered() const { return Covered_; }
     // What was skipped over as damaged during the last Run (empty when nothing).
     std::string Warning;
