@@ -2,21 +2,12 @@
 // give the same device video, byte for byte, for every model, rate, size, sources with
 // empty "dropped" chunks, with and without sound, short (one run) and long (segments).
 
-#include "acquire/OAVITranslateControlUnit.h"
 #include "acquire/OaviConvertJob.h"
-#include "acquire/VideoControlUnit.h"
-#include "acquire/uDirectConvert.h"
-#include "container/MediaResManagerUnit.h"
 #include "container/uVideoDecode.h"
 #include "core/uProgressSink.h"
-#include "settings/LMSetConstUnit.h"
-#include "settings/SystemParameterUnit.h"
-#include "sound/uDistillSound.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,69 +54,25 @@ protected:
     void SetUp() override {
         fs::create_symlink(builtProgram("vdub"), program / "vdub");
         fs::copy_file(builtProgram("libAudioPrep.so"), program / "libAudioPrep.so");
+        fs::create_directories(program / "DistillSound");
         fs::create_directories(viaFrames / "v");
         fs::create_directories(direct / "v");
     }
 
-    std::unique_ptr<TLMSetConst> modelSet() const {
+    // One conversion job; ViaFrames: through vdub's bitmaps, else the default direct path.
+    TOaviJobResult convert(const fs::path& src, bool ViaFrames) {
         const TSourceCase& c = GetParam();
-        std::unique_ptr<TLMSetConst> set = CreateModelSet(c.Model);
+        TOaviJobSpec spec;
+        spec.Source = src.string();
+        spec.Model = c.Model;
         if (c.PlaySpeed > 0)
-            set->VideoInfo->PlaySpeed = c.PlaySpeed;
-        return set;
-    }
-
-    // The bitmap path as the command line runs it: sound first, then vdub and encoding.
-    fs::path convertViaFrames(const fs::path& src) {
-        TDistillSound sound(program.path().string());
-        const bool hasSound = sound.DistillToMP3(src.string());
-        EXPECT_EQ(hasSound, GetParam().Sound) << sound.LastError;
-        TSystemParameter system{(program / "omm.ini").string()};
-        std::unique_ptr<TLMSetConst> set = modelSet();
-        system.SetModelSetProvider([&] { return set.get(); });
-        set->VideoInfo->SourceInfo = system.VideoInfo.get();
-        set->VideoInfo->FileList.push_back(TMediaFileItem::ForFile(src.string()));
-        set->VideoInfo->FileIndex = 0;
-        TMediaResManager frames;
+            spec.FrameRate = c.PlaySpeed;
+        TOaviConvertJob job(spec, program.path().string());
+        job.SetDistillFolder((program / "DistillSound").string());
+        if (ViaFrames)
+            job.SetFrameSource(std::make_unique<TVdubFrameSource>(program.path().string()));
         TNullProgressSink sink;
-        TVideoControl video{program.path().string()};
-        TOAVITranslateControl control(video, system, frames, sink, [&] { return set.get(); });
-        QEventLoop loop;
-        bool finished = false;
-        std::string failure;
-        control.OnMediaFinished = [&] {
-            finished = true;
-            loop.quit();
-        };
-        control.OnFailed = [&](const std::string& why) {
-            failure = why;
-            loop.quit();
-        };
-        if (!control.Start()) {
-            ADD_FAILURE() << control.LastError;
-            return {};
-        }
-        QTimer::singleShot(300000, &loop, &QEventLoop::quit);
-        loop.exec();
-        if (!finished) {
-            ADD_FAILURE() << failure;
-            return {};
-        }
-        control.Stop();
-        return set->VideoInfo->VideoFileName;
-    }
-
-    TDirectConvertResult convertDirect(const fs::path& src, const fs::path& out) {
-        std::unique_ptr<TLMSetConst> set = modelSet();
-        TMediaResManager frames;
-        TDirectConvertRequest request;
-        request.SourceFile = src.string();
-        request.OutputFile = out.string();
-        request.ModelName = GetParam().Model;
-        request.Profile = set->VideoInfo.get();
-        request.Frames = &frames;
-        request.ProgramFolder = program.path().string();
-        return TDirectConvert().Run(request);
+        return job.Run(sink);
     }
 
     TempDir program;
@@ -140,34 +87,38 @@ TEST_P(Identity, DirectPathWritesTheSameDeviceVideo) {
     const fs::path b = direct / "v" / "lesson.avi";
     fs::copy_file(a, b);
 
-    const fs::path reference = convertViaFrames(a);
-    ASSERT_FALSE(reference.empty());
-    const fs::path out = fs::path(b).replace_extension(reference.extension());
-    const TDirectConvertResult r = convertDirect(b, out);
+    const TOaviJobResult reference = convert(a, true);
+    ASSERT_TRUE(reference.Ok) << reference.Reason;
+    const TOaviJobResult r = convert(b, false);
+    ASSERT_TRUE(r.Ok) << r.Reason;
 
-    const std::vector<unsigned char> expected = readFile(reference);
-    const std::vector<unsigned char> got = readFile(out);
+    const std::vector<unsigned char> expected = readFile(reference.Output);
+    const std::vector<unsigned char> got = readFile(r.Output);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(got.size(), expected.size());
     const auto where = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
     EXPECT_TRUE(where.first == got.end() && where.second == expected.end())
         << "first difference at byte " << (where.first - got.begin());
+    EXPECT_EQ(r.Frames, reference.Frames);
+    EXPECT_EQ(r.DurationMs, reference.DurationMs);
+    EXPECT_EQ(r.Warnings, reference.Warnings);
 
-    TVideoFile file = TVideoDecode::Open(out.string());
-    EXPECT_EQ(int64_t(file.Head.FrameCount), r.Frames);
-    EXPECT_EQ(r.NoSoundTrack, !c.Sound);
+    TVideoFile file = TVideoDecode::Open(r.Output);
+    EXPECT_EQ(size_t(file.Head.FrameCount), r.Frames);
     EXPECT_EQ(file.SoundLength > 0, c.Sound);
-    // Nothing but the source and the device video: no bitmaps, no working folder, the
-    // extracted sound consumed.
+    // Nothing but the source and the device video: no bitmaps, no working folder, no
+    // extracted sound.
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(direct / "v"))
         left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"lesson.avi", out.filename().string()}));
+    EXPECT_EQ(left,
+              (std::vector<std::string>{"lesson.avi", fs::path(r.Output).filename().string()}));
 }
 
 // Dropped frames: frames 5 to 8 are left out (empty chunks in the file) and repeat
-// frame 4; leading ones take the first picture.
+// frame 4. LeadingGaps also starts the file with empty chunks (FFmpeg's reader then
+// puts the first picture first and the gap after it, for both paths alike).
 const char* const Gaps = "not(between(n\\,5\\,8))";
 const char* const LeadingGaps = "gte(n\\,3)*not(between(n\\,30\\,31))";
 
@@ -189,69 +140,32 @@ INSTANTIATE_TEST_SUITE_P(
         TSourceCase{"SegmentsLM63", "25", 12, "96x72", "", false, "LM63", 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(DirectConvert, UnreadableSourceFailsNamingItAndKeepsAnOlderOutput) {
-    TempDir dir;
-    writeText(dir / "bad.avi", "RIFF not really an AVI file at all, just text");
+TEST(DirectJob, UnreadableSourceFailsNamingTheReasonAndKeepsAnOlderOutput) {
+    TempDir program, dir;
+    fs::create_directories(program / "DistillSound");
+    // A RIFF AVI header that promises frames, then nothing FFmpeg can decode.
+    std::vector<unsigned char> bytes(2048, 0);
+    const char* head = "RIFF\0\0\0\0AVI LIST";
+    std::copy(head, head + 16, bytes.begin());
+    writeFile(dir / "bad.avi", bytes);
     writeText(dir / "bad.omv", "older output");
-    std::unique_ptr<TLMSetConst> set = CreateModelSet("LM52");
-    TMediaResManager frames;
-    TDirectConvertRequest request;
-    request.SourceFile = (dir / "bad.avi").string();
-    request.OutputFile = (dir / "bad.omv").string();
-    request.ModelName = "LM52";
-    request.Profile = set->VideoInfo.get();
-    request.Frames = &frames;
-    request.ExtractSound = false;
-    try {
-        TDirectConvert().Run(request);
-        FAIL() << "a text file converted";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("bad.avi"), std::string::npos) << e.what();
-    }
+    TOaviJobSpec spec;
+    spec.Source = (dir / "bad.avi").string();
+    spec.Model = "LM52";
+    TOaviConvertJob job(spec, program.path().string());
+    job.SetDistillFolder((program / "DistillSound").string());
+    TNullProgressSink sink;
+    const TOaviJobResult r = job.Run(sink);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.File, spec.Source);
+    EXPECT_FALSE(r.Reason.empty());
     auto older = readFile(dir / "bad.omv");
     EXPECT_EQ(std::string(older.begin(), older.end()), "older output");
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir.path()))
         left.push_back(e.path().filename().string());
-    EXPECT_EQ(left.size(), 2u);
-}
-
-// The conversion job runs the direct path by default and the bitmap path on request;
-// both give the same file, with the sound extracted alongside, and leave nothing behind.
-TEST(DirectJob, DefaultAndViaFramesWriteTheSameFile) {
-    TempDir program, a, b;
-    fs::create_symlink(builtProgram("vdub"), program / "vdub");
-    fs::copy_file(builtProgram("libAudioPrep.so"), program / "libAudioPrep.so");
-    fs::create_directories(program / "DistillSound");
-    const TSourceCase source{"",   "30000/1001", 3, "161x121", "not(between(n\\,7\\,9))",
-                             true, "LM63",       0};
-    ASSERT_TRUE(makeSource(a / "clip.avi", source));
-    fs::copy_file(a / "clip.avi", b / "clip.avi");
-    auto run = [&](const fs::path& src, bool viaFrames) {
-        TOaviJobSpec spec;
-        spec.Source = src.string();
-        spec.Model = "LM63";
-        TOaviConvertJob job(spec, program.path().string());
-        job.SetDistillFolder((program / "DistillSound").string());
-        if (viaFrames)
-            job.SetFrameSource(std::make_unique<TVdubFrameSource>(program.path().string()));
-        TNullProgressSink sink;
-        return job.Run(sink);
-    };
-    const TOaviJobResult viaFrames = run(a / "clip.avi", true);
-    const TOaviJobResult direct = run(b / "clip.avi", false);
-    ASSERT_TRUE(viaFrames.Ok) << viaFrames.Reason;
-    ASSERT_TRUE(direct.Ok) << direct.Reason;
-    EXPECT_EQ(direct.Frames, viaFrames.Frames);
-    EXPECT_EQ(direct.DurationMs, viaFrames.DurationMs);
-    EXPECT_EQ(direct.Warnings, viaFrames.Warnings);
-    EXPECT_TRUE(readFile(direct.Output) == readFile(viaFrames.Output));
-    EXPECT_GT(TVideoDecode::Open(direct.Output).SoundLength, 1000u);
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(b.path()))
-        left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"clip.avi", "clip.ovi"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"bad.avi", "bad.omv"}));
 }
 
 } // namespace
