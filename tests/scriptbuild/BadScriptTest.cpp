@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 using namespace omm::test;
 using namespace sbtest;
@@ -110,6 +111,8 @@ const std::vector<BadScript>& Cases() {
          "SetID ID2: cannot read @missing (No such file or directory)"},
         {"FolderInsteadOfFile", [](auto& l) { Set(l, 8, "SetID ID2 @folder"); }, 9,
          "SetID ID2: @folder is not a regular file"},
+        {"FifoInsteadOfFile", [](auto& l) { Set(l, 8, "SetID ID2 @fifo"); }, 9,
+         "SetID ID2: @fifo is not a regular file"},
         {"UnusedMissingFile", [](auto& l) { l.push_back("SetID ID4 @missing"); }, 11,
          "SetID ID4: @missing is not a readable regular file"},
         {"SoundNotDecodable", [](auto& l) { Set(l, 7, "SetID ID1 @note"); }, 8,
@@ -154,6 +157,7 @@ TEST_P(BadScriptTest, IsRefusedWithItsMessageAndNoFile) {
     const BadScript& c = GetParam();
     const Media& m = SharedMedia();
     fs::create_directories(dir / "folder.bmp");
+    ASSERT_EQ(::mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
     const std::map<std::string, fs::path> fixtures{{"@clip", m.mp3},
                                                    {"@p1", m.small[0]},
                                                    {"@p2", m.small[1]},
@@ -163,7 +167,8 @@ TEST_P(BadScriptTest, IsRefusedWithItsMessageAndNoFile) {
                                                    {"@ogg", m.ogg},
                                                    {"@emptywav", m.emptyWav},
                                                    {"@missing", dir / "missing.bmp"},
-                                                   {"@folder", dir / "folder.bmp"}};
+                                                   {"@folder", dir / "folder.bmp"},
+                                                   {"@fifo", dir / "fifo.bmp"}};
     std::vector<std::string> lines = GoodLines();
     if (c.edit)
         c.edit(lines);
