@@ -1,8 +1,8 @@
 #include "CliSettings.h"
 
 #include "CommandRegistry.h"
-#include "core/LMSetControlUnit.h"
 #include "core/PublicUnit.h"
+#include "core/uFileError.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/SettingsLocationUnit.h"
 #include "settings/SystemParameterUnit.h"
@@ -29,7 +29,7 @@ TPublic& openRoot(const std::string& configFile, const std::string& Model) {
     PublicRoot.reset();
     PublicRoot = std::make_unique<TPublic>(nullptr, settingsFilePath(configFile));
     if (!Model.empty())
-        PublicRoot->PublicObject->GUIComponent->LMSetControl->SetModel(Model);
+        PublicRoot->PublicConst->ReplaceModelSet(CreateModelSet(Model));
     PublicRoot->PublicConst->LoadSettings();
     return *PublicRoot;
 }
@@ -44,8 +44,7 @@ TPublic& openVideoRoot(const std::string& configFile, const std::string& Model) 
             "model '" + model + "' takes no device video (use LM63, LM52 or LM41)";
         if (!Model.empty())
             throw UsageError{why};
-        throw std::runtime_error("settings file " + settingsFilePath(configFile) +
-                                 ": VideoLMSet names " + why);
+        throw TFileError(settingsFilePath(configFile), "VideoLMSet names " + why);
     }
     return openRoot(configFile, model);
 }

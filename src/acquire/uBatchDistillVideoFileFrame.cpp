@@ -147,18 +147,19 @@ void TBatchDistillVideoFileFrame::Run() {
     progress.EndProgress();
     Running_ = false;
     if (error.empty() && Cancelled_)
-        error = SourceFile + ": the frame extraction was cancelled";
+        error = "the frame extraction was cancelled";
     if (error.empty() && Target.Frames->Count() == 0) {
         // Nothing to encode: reporting success here would write an empty device video.
-        error = SourceFile + ": no frame could be extracted";
+        error = "no frame could be extracted";
         std::string why = trim(LastBatchErrors);
         if (!why.empty())
             error += " (" + why + ")";
     }
+    LastReason = error;
     Target = {};
     if (!error.empty()) {
         if (OnFailed)
-            OnFailed(error);
+            OnFailed(SourceFile + ": " + error);
         return;
     }
     if (OnFinished)

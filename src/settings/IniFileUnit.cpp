@@ -35,7 +35,7 @@ std::string trimmed(const std::string& text) {
 }
 
 [[noreturn]] void fail(const std::string& fileName, const std::string& what) {
-    throw EIniFileError("settings file " + fileName + ": " + what);
+    throw EIniFileError(fileName, what);
 }
 
 std::string errnoText() {
@@ -224,7 +224,7 @@ std::vector<TIniEntry> TIniFile::Entries() const {
 
 void TIniFile::UpdateFile() {
     if (FileName_.empty())
-        throw EIniFileError("settings kept in memory have no file to be written to");
+        throw EIniFileError({}, "settings kept in memory have no file to be written to");
     std::string text;
     if (Impl_->ini.Save(text, false) < 0)
         fail(FileName_, "cannot be composed");

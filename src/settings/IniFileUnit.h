@@ -8,14 +8,16 @@
 // Each object opens the file afresh when it is created and writes the whole file back in
 // UpdateFile, to a temporary file beside it that is renamed over it only when complete.
 
-#include <stdexcept>
+#include "core/uFileError.h"
+
 #include <string>
 #include <vector>
 
-// A settings file that cannot be read or written; the message names the file.
-class EIniFileError : public std::runtime_error {
+// A settings file that cannot be read or written; File names it.
+class EIniFileError : public TFileError {
 public:
-    using std::runtime_error::runtime_error;
+    EIniFileError(std::string File, std::string Reason)
+        : TFileError(std::move(File), std::move(Reason)) {}
 };
 
 struct TIniEntry {
