@@ -98,7 +98,7 @@ TEST_F(PlaybackControl, PlayStateTableOfAVideo) {
          TPlayButtonKind::Continue,
          {"Pause"}},
         {"pause when continued",
-         TPlayState::Continued,
+         TPlayState::PlayingAgain,
          TMediaKind::Video,
          true,
          StateCase::PlayCmd,
@@ -110,7 +110,7 @@ TEST_F(PlaybackControl, PlayStateTableOfAVideo) {
          TMediaKind::Video,
          true,
          StateCase::PlayCmd,
-         TPlayState::Continued,
+         TPlayState::PlayingAgain,
          TPlayButtonKind::Pause,
          {"Resume"}},
         {"play command without medium",
@@ -204,7 +204,7 @@ TEST_F(PlaybackControl, PlayStateTableOfAVideo) {
             EXPECT_EQ(window.actionUpdates, updatesBefore) << "stopping twice changes nothing";
         } else if (c.from != TPlayState::None || c.command != StateCase::PlayCmd) {
             const bool running = c.to == TPlayState::Playing || c.to == TPlayState::Paused ||
-                                 c.to == TPlayState::Continued;
+                                 c.to == TPlayState::PlayingAgain;
             EXPECT_EQ(window.enabled[TPlayAction::Stop], running);
             EXPECT_EQ(window.enabled[TPlayAction::Play], c.to != TPlayState::None);
             EXPECT_EQ(window.enabled[TPlayAction::Pause], window.enabled[TPlayAction::Play]);
