@@ -67,7 +67,11 @@ TLoopbackHttpServer::TLoopbackHttpServer(const TTestCertificate* Tls) {
         Server_ = std::make_unique<QTcpServer>();
     }
     Server_->listen(QHostAddress::LocalHost, 0);
+    // A TLS server offers a connection only after its handshake, which
+    // pendingConnectionAvailable announces; a plain one announces it with newConnection.
     QObject::connect(Server_.get(), &QTcpServer::newConnection, Server_.get(),
+                     [this] { OnConnection(); });
+    QObject::connect(Server_.get(), &QTcpServer::pendingConnectionAvailable, Server_.get(),
                      [this] { OnConnection(); });
 }
 
