@@ -222,6 +222,31 @@ TEST_F(CompileControlTest, EveryMessageCodeReachesTheWindowInOrder) {
                                                      "line:done", "status:编译完成!"}));
 }
 
+// The window's warning box runs its own event loop; the compiler ends while it is open.
+class ModalBoxPort : public RecordingPort {
+public:
+    void ShowWarning(const std::string& text, const std::string& caption) override {
+        RecordingPort::ShowWarning(text, caption);
+        WaitFor([] { return false; }, 500);
+        events.push_back("box closed");
+    }
+};
+
+TEST_F(CompileControlTest, CompilerEndingWhileTheWarningBoxIsOpenLosesNoMessage) {
+    ModalBoxPort modal;
+    TCompileControl control(modal, FakeCompilerFolder("all-codes"));
+    control.ScriptFileName = (dir / "lesson.os").string();
+    int calls = 0;
+    control.OnFinished = [&](const TCompileResult&) { ++calls; };
+    const TCompileResult r = control.CompileAndWait();
+    EXPECT_TRUE(r.Succeeded()) << r.Message;
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(modal.events, (std::vector<std::string>{
+                                "clear", "refresh", "line:abc", "box:警告:careful", "box closed",
+                                "line:other code", "line:我的课件", std::string("line:a\0b", 8),
+                                "line:done", "status:编译完成!"}));
+}
+
 TEST_F(CompileControlTest, KillCompilerEndsExactlyTheCompilerMidway) {
     qputenv("FAKE_COMPILER_PID_FILE", (dir / "pid").string().c_str());
     TCompileControl control(port, FakeCompilerFolder("hang"));
