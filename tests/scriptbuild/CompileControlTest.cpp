@@ -278,6 +278,41 @@ TEST_F(CompileControlTest, KillCompilerEndsExactlyTheCompilerMidway) {
     bystander.waitForFinished();
 }
 
+TEST_F(CompileControlTest, RealCompilerStoppedMidwayLeavesNoCourseware) {
+    // Thousands of unused IDs: their warnings fill the channel, and the compiler waits in
+    // the middle of its work until the control reads them, which it does not do before
+    // the stop.
+    const Media& m = SharedMedia();
+    std::vector<std::string> lines{"LMset LM63",
+                                   "SetOFlashName x",
+                                   "MCCdef 0",
+                                   RemLine(1),
+                                   "PlaySound ID1 1 1",
+                                   "BGCarton 1 0 ID2 0 0 0 0 1",
+                                   "WaitBgFinish 0",
+                                   "SetID ID1 " + QuotePath(m.mp3.string()),
+                                   "SetID ID2 " + QuotePath(m.small[0].string())};
+    for (int id = 3; id < 6000; ++id)
+        lines.push_back("SetID ID" + std::to_string(id) + " " + QuotePath(m.small[1].string()));
+    writeText(dir / "lesson.os", Join(lines));
+    TCompileControl control(port, RealCompilerFolder());
+    control.ScriptFileName = (dir / "lesson.os").string();
+    TCompileOutcome outcome = TCompileOutcome::Succeeded;
+    bool finished = false;
+    control.OnFinished = [&](const TCompileResult& r) {
+        outcome = r.Outcome;
+        finished = true;
+    };
+    ASSERT_TRUE(control.Compile());
+    QThread::msleep(300);
+    control.KillCompiler();
+    ASSERT_TRUE(WaitFor([&] { return finished; }));
+    EXPECT_EQ(outcome, TCompileOutcome::Killed);
+    EXPECT_FALSE(fs::exists(dir / "lesson.owf"));
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 TEST_F(CompileControlTest, DestroyingTheControlEndsItsCompiler) {
     qputenv("FAKE_COMPILER_PID_FILE", (dir / "pid").string().c_str());
     long long pid = 0;
