@@ -173,6 +173,10 @@ struct Misbehaviour {
     std::string line; // a line the window must show
 };
 
+void PrintTo(const Misbehaviour& m, std::ostream* out) {
+    *out << m.mode;
+}
+
 class CompilerMisbehaviourTest : public CompileControlTest,
                                  public ::testing::WithParamInterface<Misbehaviour> {};
 
