@@ -3,6 +3,13 @@
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
 #include "gui/StatusBarControl.h"
+#include "gui/SwfWidget.h"
+#include "oflash/CompileControlUnit.h"
+#include "oflash/FlashComponentUnit.h"
+#include "oflash/FlashResManagerUnit.h"
+#include "oflash/RunClockUnit.h"
+#include "oflash/ScriptCompileFactoryUnit.h"
+#include "oflash/ScriptCompileStepUnit.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/LMSetVideoInfoUnit.h"
 #include "settings/SamplingParameterUnit.h"
@@ -65,9 +72,52 @@ private:
     TWindowConversionService& Owner_;
 };
 
+// The compiler's messages in the window: lines in the information list, warnings in a box.
+class TWindowConversionService::TCompilePort : public TCompileWindowPort {
+public:
+    explicit TCompilePort(TWindowConversionService& Owner) : Owner_(Owner) {}
+    void ClearLines() override { Owner_.ClearInfoLines(); }
+    void AddLine(const std::string& Text) override {
+        Owner_.ShowConvertInfo(true);
+        Owner_.AddInfoLine(Text);
+    }
+    void ShowWarning(const std::string& Text, const std::string& Caption) override {
+        Owner_.Parts_.Root.PublicFunction->ShowMessageBox(Text, Caption, 49, 3);
+    }
+    void Refresh() override { Owner_.Parts_.Window.update(); }
+    void ShowStatus(const std::string& Text) override { Owner_.Progress_->ShowStatus(Text, true); }
+
+private:
+    TWindowConversionService& Owner_;
+};
+
+std::optional<TOFlashRunContext> TWindowConversionService::WindowFlashContext(std::string& Why) {
+    TMainForm& W = Parts_.Window;
+    TPublicObject& Objects = *Parts_.Root.PublicObject;
+    if (!W.SWF || !Objects.FlashComponent || !Objects.FlashResManager) {
+        Why = "the window has no Flash player to convert from";
+        return std::nullopt;
+    }
+    if (!FlashClock_)
+        FlashClock_ = std::make_unique<TRealTimeClock>(W.SWF->Player());
+    return TOFlashRunContext{*FlashClock_,
+                             W.SWF->Player(),
+                             *Objects.FlashComponent,
+                             Parts_.Inputs,
+                             *Parts_.Root.PublicConst->SystemParameter,
+                             *Objects.FlashResManager};
+}
+
 TWindowConversionService::TWindowConversionService(TParts Parts) : Parts_(std::move(Parts)) {
     Progress_ = std::make_unique<TCaptionedProgress>(Parts_.Window.StatusBarControl(), *this);
     TProgressSink& Progress = *Progress_;
+    if (!Parts_.FlashContext)
+        Parts_.FlashContext = [this](std::string& Why) { return WindowFlashContext(Why); };
+    if (!Parts_.Compiler) {
+        CompilePort_ = std::make_unique<TCompilePort>(*this);
+        OwnCompiler_ = NewScriptCompileStep(Parts_.ProgramFolder, CompilePort_.get());
+        Parts_.Compiler = OwnCompiler_.get();
+    }
     Oavi_ = std::make_unique<TOaviWindowConversion>(Parts_.ProgramFolder, Progress, Parts_.Inputs);
     Oavi_->CurrentSource = [this](TOaviWindowSource& Source, std::string& Why) {
         return CurrentOaviSource(Source, Why);

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TMainForm;
 class TPublic;
@@ -35,7 +36,9 @@ public:
         // The file playing in the window (the live capture's name), empty without one.
         std::function<std::string()> PlayingFile;
         // What an OFlash run works on; null with the reason when no movie is open.
+        // Empty: the window's own Flash player on a real-time clock.
         TFlashWindowConversion::TContextFn FlashContext;
+        // Empty: ScriptBuild beside the program, its lines in the information list.
         TScriptCompileStep* Compiler = nullptr;
         // The folder of vdub, libAudioPrep.so and PowerOff.
         std::string ProgramFolder;
@@ -96,9 +99,15 @@ private:
     const char* ActionName(TConvertAction Action) const;
 
     class TCaptionedProgress;
+    class TCompilePort;
+
+    std::optional<TOFlashRunContext> WindowFlashContext(std::string& Why);
 
     TParts Parts_;
     std::unique_ptr<TCaptionedProgress> Progress_;
+    std::unique_ptr<TCompilePort> CompilePort_;
+    std::unique_ptr<TScriptCompileStep> OwnCompiler_;
+    std::unique_ptr<TRunClock> FlashClock_;
     std::unique_ptr<TOaviWindowConversion> Oavi_;
     std::unique_ptr<TFlashWindowConversion> Flash_;
     std::unique_ptr<TMediaTranslateControl> Control_;
