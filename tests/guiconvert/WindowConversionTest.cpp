@@ -1,9 +1,12 @@
+#include "codec/uBitmap.h"
 #include "container/uVideoDecode.h"
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
+#include "gui/convert/FlashCapturePicture.h"
 #include "gui/convert/WindowConversionService.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/RecordingInputs.h"
+#include "platform/swf/SwfPlayer.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/LMSetVideoInfoUnit.h"
 #include "support/TestSupport.h"
@@ -205,4 +208,31 @@ TEST(WindowConversion, ClosingDuringExtractionEndsQuicklyWithNothingLeft) {
     EXPECT_TRUE(Pgrep.readAllStandardOutput().isEmpty());
     R->Window->SetConversionService(nullptr);
     R.reset();
+}
+
+TEST(FlashCapturePicture, TakesTheRectangleOfTheMovieAsShown) {
+    TempDir Dir;
+    // A red movie made by another tool (ffmpeg's swf muxer, JPEG frames).
+    ASSERT_TRUE(
+        omm::test::ffmpeg({"-f", "lavfi", "-i", "color=c=red:size=320x240:rate=12", "-t", "1",
+                           "-c:v", "mjpeg", "-q:v", "2", "-f", "swf", (Dir / "red.swf").string()}));
+    omm::swf::SwfPlayer Player;
+    Player.SetAutoPlay(false);
+    ASSERT_TRUE(Player.SetMovie(QString::fromStdString((Dir / "red.swf").string())))
+        << Player.LastError().toStdString();
+    Player.SetViewSize(QSize(320, 240));
+    TFlashCapturePicture Picture(Player);
+    EXPECT_EQ(Picture.Bounds(), (TCaptureRect{0, 0, 320, 240}));
+    TBitmap Out;
+    ASSERT_TRUE(Picture.Grab({10, 20, 110, 70}, Out));
+    ASSERT_EQ(Out.Width(), 100);
+    ASSERT_EQ(Out.Height(), 50);
+    for (int y : {0, 25, 49})
+        for (int x : {0, 50, 99}) {
+            const uint8_t* P = Out.ScanLine(y) + 3 * x; // blue, green, red
+            EXPECT_LT(P[0], 40);
+            EXPECT_LT(P[1], 40);
+            EXPECT_GT(P[2], 200);
+        }
+    EXPECT_FALSE(Picture.Grab({0, 0, 0, 10}, Out)) << "an empty rectangle takes nothing";
 }
