@@ -162,6 +162,9 @@ private:
         CheckSpec();
         if (std::string what = whatIsInTheWay(source); !what.empty())
             throw TJobFailure{what};
+        if (source.find_first_of("\r\n") != std::string::npos)
+            throw TJobFailure{"the name holds a line break, which the frame extraction's job "
+                              "script cannot carry; rename the file"};
         if (ExtractFileStem(source).empty())
             throw TJobFailure{"the file name has nothing before its first \".\", so no working "
                               "folder can be named after it; rename the file"};
@@ -176,9 +179,10 @@ private:
             return;
         }
         ExtractFrames();
+        CheckCancel();
+        CheckFrameCount(); // before the sound: a damaged file says so first
         TakeSound();
         CheckCancel();
-        CheckFrameCount();
         Encode();
     }
 
@@ -459,9 +463,10 @@ private:
         encoder.ShowMessage = [this](const std::string& Text, const std::string&) { Warn(Text); };
         encoder.BeforeWrite = [this, &encoder] {
             Decoded_ = Job_.FrameSource_->DecodedFrames();
+            CheckCancel();
+            CheckFrameCount(); // before the sound: a damaged file says so first
             TakeSound();
             CheckCancel();
-            CheckFrameCount();
             encoder.SoundFile = SoundFile_;
         };
         TFeed feed(*Job_.FrameSource_, FrameRequest());

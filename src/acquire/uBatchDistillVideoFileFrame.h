@@ -99,5 +99,6 @@ private:
     bool Running_ = false;
     bool Cancelled_ = false;
     long FramesDone_ = 0;
+    bool BatchFailed_ = false; // a vdub run ended with an error
     std::function<void()> CancelHook_;
 };

@@ -106,8 +106,9 @@ public:
     virtual ~TConversionPort() = default;
     // Starts converting the current source. False with the reason when it cannot start.
     // The OAVI side returns at once and reports the end through the controller's
-    // MediaFinished; the OFlash side returns when its run is over.
-    virtual bool Start(std::string& Why) = 0;
+    // MediaFinished or MediaFailed with Token; the OFlash side returns when its run is
+    // over.
+    virtual bool Start(uint64_t Token, std::string& Why) = 0;
     // Whether Pause means anything for the source being converted (an AVI being
     // extracted from the batch cannot pause; a live capture can).
     virtual bool CanPause() const = 0;
@@ -153,6 +154,8 @@ public:
     // The window's answer to the posted end message: the batch goes on only when the end
     // came from a conversion, never from the author watching a video to its end.
     void OnMediaEnded(bool FromConversion);
+    // A source is converting, or the batch is about to go on with the next one.
+    bool BatchBusy() const { return Running() || ContinuePending_ || NextAfterFlashRun_; }
     // The token of the conversion now running (0 when none).
     uint64_t RunToken() const { return Token_; }
 

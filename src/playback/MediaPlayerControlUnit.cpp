@@ -83,7 +83,7 @@ bool TMediaPlayerControl::Play() {
 }
 
 bool TMediaPlayerControl::Continue() {
-    return Perform(TPlayState::Continued, TPlayButtonKind::Pause, [this] {
+    return Perform(TPlayState::PlayingAgain, TPlayButtonKind::Pause, [this] {
         if (MediaKind == TMediaKind::Flash) {
             if (w_.Flash)
                 w_.Flash->Play();
@@ -144,7 +144,7 @@ void TMediaPlayerControl::PlayCommand() {
         Play();
         break;
     case TPlayState::Playing:
-    case TPlayState::Continued:
+    case TPlayState::PlayingAgain:
         Pause();
         break;
     case TPlayState::Paused:
@@ -175,7 +175,7 @@ void TMediaPlayerControl::UpdateActions() {
     w_.Window->EnableAction(TPlayAction::Continue, play);
     w_.Window->EnableAction(TPlayAction::Stop, PlayState == TPlayState::Playing ||
                                                    PlayState == TPlayState::Paused ||
-                                                   PlayState == TPlayState::Continued);
+                                                   PlayState == TPlayState::PlayingAgain);
 }
 
 void TMediaPlayerControl::FillMediaTypes() {

@@ -4,6 +4,9 @@
 // and keeps the play state with the window's play commands and play button in step. The
 // window implements TPlaybackWindowPort and only applies what it is told.
 
+// TPlayState and TMediaKind are shared with the conversion controller.
+#include "core/MediaTranslateControlUnit.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,8 +18,6 @@ class TSamplingParameter;
 class TVideoPlayerBase;
 struct TAreaRect;
 
-enum class TPlayState { None = -1, Playing = 1, Paused = 2, Continued = 3, Stopped = 4 };
-enum class TMediaKind { None = -1, Flash = 0, Video = 1 };
 enum class TPlayAction { Play, Pause, Continue, Stop };
 // Which command the play button carries: play (released), pause (pressed), continue
 // (released).

@@ -117,7 +117,14 @@ bool TMediaPlayer::Play() {
     TVideoPlayerBase::Play();
     if (FileName.find_first_not_of(" \t") == std::string::npos)
         return false;
-    if (!EnsureOpen() || !player_->Play())
+    // A player that has not opened its file yet only opens it: the opening sequence
+    // rewinds right after, and a preview must not start sounding meanwhile.
+    const bool wasOpen = player_->IsOpen() && player_->FileName() == FileName;
+    if (!EnsureOpen())
+        return false;
+    if (!wasOpen)
+        return true;
+    if (!player_->Play())
         return false;
     trackTimer_.start();
     return true;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 using namespace omm::test;
@@ -166,6 +167,44 @@ TEST(DirectJob, UnreadableSourceFailsNamingTheReasonAndKeepsAnOlderOutput) {
         left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"bad.avi", "bad.omv"}));
+}
+
+// A cancel while the source decodes stops the decoding and the encoders and removes
+// everything the run made.
+TEST(DirectJob, ACancelWhileDecodingLeavesNothingBehind) {
+    TempDir program, dir;
+    fs::create_directories(program / "DistillSound");
+    fs::copy_file(builtProgram("libAudioPrep.so"), program / "libAudioPrep.so");
+    const TSourceCase source{"", "25", 20, "160x120", "", true, "LM52", 0};
+    ASSERT_TRUE(makeSource(dir / "clip.avi", source));
+    std::atomic<bool> cancel{false};
+    class TCancelAfterSomeFrames : public TNullProgressSink {
+    public:
+        explicit TCancelAfterSomeFrames(std::atomic<bool>& Flag) : Flag_(Flag) {}
+        void SetCount(long Done, long, const std::string&) override {
+            if (Done >= 100)
+                Flag_ = true;
+            Last = Done;
+        }
+        long Last = 0;
+
+    private:
+        std::atomic<bool>& Flag_;
+    } sink(cancel);
+    TOaviJobSpec spec;
+    spec.Source = (dir / "clip.avi").string();
+    spec.Model = "LM52";
+    TOaviConvertJob job(spec, program.path().string());
+    job.SetDistillFolder((program / "DistillSound").string());
+    job.SetCancelFlag(&cancel);
+    const TOaviJobResult r = job.Run(sink);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Cancelled);
+    EXPECT_LT(sink.Last, 500) << "the decoding went on after the cancel";
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"clip.avi"});
 }
 
 } // namespace
