@@ -35,13 +35,20 @@ now() { date +%s.%N; }
 # moment hits all of them alike.
 load1() { cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo 0; }
 load_before=$(load1)
-# Wall-clock seconds of the command "$@".
+# Wall-clock seconds of the command "$@"; its processor seconds (user + system, all
+# threads) are added to the file named by $cpu_log, which a busy machine disturbs far
+# less than the wall clock.
+cpu_log=$work/cpu.txt
 timed() {
     t0=$(now)
-    "$@" >/dev/null 2>&1 || { echo "compare.sh: failed: $*" >&2; exit 1; }
+    /usr/bin/time -f "%U %S" -o "$work/one.txt" "$@" >/dev/null 2>&1 ||
+        { echo "compare.sh: failed: $*" >&2; exit 1; }
     t1=$(now)
+    awk '{ printf "%.3f\n", $1 + $2 }' "$work/one.txt" >> "$cpu_log"
     awk -v a="$t1" -v b="$t0" 'BEGIN { printf "%.3f", a - b }'
 }
+# The smallest processor time logged since the log was emptied.
+cpu_min() { sort -n "$cpu_log" | head -1; : > "$cpu_log"; }
 min() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b < a) print b; else print a }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
@@ -89,18 +96,26 @@ for model in LM63 LM52 LM41; do
         *) size=144:112; ext=omv ;;
     esac
     omm_t=""; direct_t=""; ff_t=""
+    : > "$work/cpu_omm"; : > "$work/cpu_direct"; : > "$work/cpu_ff"
     i=0
     while [ "$i" -lt "$runs" ]; do
         fresh_source "$work/a"
+        cpu_log=$work/cpu_omm
         omm_t=$(min "$omm_t" "$(timed "$bin/omm" convert --via-frames --model "$model" --config "$work/omm.ini" "$work/a/src.avi")")
         fresh_source "$work/b"
+        cpu_log=$work/cpu_direct
         direct_t=$(min "$direct_t" "$(timed "$bin/omm" convert --model "$model" --config "$work/omm.ini" "$work/b/src.avi")")
         rm -rf "$work/jpg" "$work/out.mp3"; mkdir -p "$work/jpg"
+        cpu_log=$work/cpu_ff
         ff_t=$(min "$ff_t" "$(timed ffmpeg -hide_banner -loglevel error -nostdin -y -i "$work/src.avi" \
             -vf "fps=10,scale=$size:flags=lanczos" -q:v 5 "$work/jpg/%05d.jpg" \
             -vn -ac 2 -ar 22050 -b:a 48k "$work/out.mp3")")
         i=$((i + 1))
     done
+    cpu_log=$work/cpu_omm; omm_c=$(cpu_min)
+    cpu_log=$work/cpu_direct; direct_c=$(cpu_min)
+    cpu_log=$work/cpu_ff; ff_c=$(cpu_min)
+    cpu_log=$work/cpu.txt
     [ -s "$work/a/src.$ext" ] && [ -s "$work/b/src.$ext" ] || { echo "compare.sh: no device video written" >&2; exit 1; }
     if cmp -s "$work/a/src.$ext" "$work/b/src.$ext"; then same="identical"; else same="DIFFERENT"; fi
     fresh_source "$work/a"
@@ -113,6 +128,8 @@ for model in LM63 LM52 LM41; do
     echo "  omm convert (direct)          ${direct_t} s   $(ratio "$direct_t" "$ff_t")x ffmpeg   (goal <= 1.2)"
     echo "  ffmpeg jpg+mp3                ${ff_t} s"
     echo "  direct / bitmap path          $(ratio "$direct_t" "$omm_t")x"
+    echo "  processor time (user+system)  via frames ${omm_c} s, direct ${direct_c} s, ffmpeg ${ff_c} s;" \
+        "direct $(ratio "$direct_c" "$ff_c")x ffmpeg"
     echo "  device videos of both paths   $same"
     echo "  peak disk beside the source   bitmap path $disk_omm KB, direct path $disk_direct KB (output $out_k KB)"
 done

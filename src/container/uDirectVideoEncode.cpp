@@ -120,12 +120,18 @@ public:
 
     // From the feed's thread: queues the next picture; blocks while enough are in flight.
     void Deliver(const TBitmap& Picture) {
-        std::unique_lock lock(Mutex_);
-        Changed_.wait(lock, [this] { return Failed_ || InFlight_ < InFlightLimit_; });
-        if (Failed_)
-            throw TEncodeError("the frame encoding stopped");
-        ++InFlight_;
-        Input_.emplace_back(Arrived_, Picture);
+        TBitmap slot;
+        {
+            std::unique_lock lock(Mutex_);
+            Changed_.wait(lock, [this] { return Failed_ || InFlight_ < InFlightLimit_; });
+            if (Failed_)
+                throw TEncodeError("the frame encoding stopped");
+            ++InFlight_;
+            slot = Take(FreeSource_);
+        }
+        slot = Picture; // into a buffer that served before: no new allocation
+        std::lock_guard lock(Mutex_);
+        Input_.emplace_back(Arrived_, std::move(slot));
         ++Arrived_;
         Changed_.notify_all();
     }
@@ -161,6 +167,20 @@ private:
         }
     }
 
+    // Pictures are recycled rather than freed: allocating a picture for every frame
+    // lets the heaps of the threads grow slowly with the length of the source.
+    static TBitmap Take(std::vector<TBitmap>& Free) {
+        if (Free.empty())
+            return {};
+        TBitmap b = std::move(Free.back());
+        Free.pop_back();
+        return b;
+    }
+    void Give(std::vector<TBitmap>& Free, TBitmap&& B) {
+        if (Free.size() < InFlightLimit_ + 4)
+            Free.push_back(std::move(B));
+    }
+
     void Join() {
         for (auto& t : Threads_)
             if (t.joinable())
@@ -182,11 +202,16 @@ private:
             stretch.Stretch(job.second, uint16_t(Width_), uint16_t(Height_));
             // The scaler hands back whichever of its buffers holds the result, which can
             // have the capacity of a source picture; frames waiting for their segment's
-            // cut would then hold source-size memory each. Keep exactly the pixels.
-            TBitmap scaled(job.second.Width(), job.second.Height(), job.second.Format());
-            std::copy_n(job.second.Data(), scaled.DataSize(), scaled.Data());
-            job.second = TBitmap();
+            // cut would then hold source-size memory each. Keep exactly the pixels, in a
+            // device-size buffer that served before.
+            TBitmap scaled;
+            {
+                std::lock_guard lock(Mutex_);
+                scaled = Take(FreeScaled_);
+            }
+            scaled = job.second;
             std::lock_guard lock(Mutex_);
+            Give(FreeSource_, std::move(job.second));
             Scaled_.emplace(job.first, std::move(scaled));
             Changed_.notify_all();
         }
@@ -251,6 +276,10 @@ private:
                 } catch (const std::exception& e) {
                     throw TEncodeError("frame " + std::to_string(next) + ": " + e.what());
                 }
+                {
+                    std::lock_guard lock(Mutex_);
+                    Give(FreeScaled_, std::move(waiting.front()));
+                }
                 waiting.pop_front();
                 ++next;
             }
@@ -273,6 +302,8 @@ private:
     std::condition_variable Changed_;
     std::deque<std::pair<int64_t, TBitmap>> Input_;
     std::map<int64_t, TBitmap> Scaled_;
+    std::vector<TBitmap> FreeSource_; // source-size pictures to paint into again
+    std::vector<TBitmap> FreeScaled_; // device-size ones
     size_t InFlight_ = 0;
     int64_t Arrived_ = 0;
     bool FeedDone_ = false;
