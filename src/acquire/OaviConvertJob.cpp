@@ -87,6 +87,8 @@ public:
         Out_.BeginProgress(Text);
     }
     void SetProgress(int Position, const std::string& Text) override {
+        if (OnStep)
+            OnStep();
         Out_.SetProgress(Position, Text);
         if (Position < 0) {
             ++Steps_;
@@ -98,6 +100,8 @@ public:
         Out_.ShowStatus(Text, AutoRestore);
     }
     void Finished() { Out_.SetCount(Frames_, Frames_, "frames"); }
+    // Called first at every step, on the thread of the display.
+    std::function<void()> OnStep;
 
 private:
     TProgressSink& Out_;
@@ -407,6 +411,15 @@ private:
             Work_ + "/Output" + fs::path(Result_.Output).extension().string();
         profile.VideoFileName = inside;
         TEncodeProgress progress(Progress_, long(Frames_.Count()));
+        if (Job_.HardStop_)
+            progress.OnStep = [this] {
+                if (!Cancelled())
+                    return;
+                // The program is ending: its workers die with it, so what they read and
+                // write (all inside the working folder) can go now.
+                Cleanup(false);
+                Job_.HardStop_();
+            };
         TVideoEncode encoder(profile, Set_->ModelName, Frames_, progress);
         encoder.OutputFile = inside;
         encoder.SoundFile = SoundFile_;
@@ -436,8 +449,8 @@ private:
         Result_.Bytes = fs::file_size(Result_.Output, ec);
     }
 
-    void Cleanup() {
-        if (Sound_.valid())
+    void Cleanup(bool WaitForWorkers = true) {
+        if (Sound_.valid() && WaitForWorkers)
             WaitForSound(); // its files go with the working folder below
         if (!Work_.empty()) {
             std::error_code ec;

@@ -12,10 +12,12 @@
 #include <QProcess>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 
 namespace fs = std::filesystem;
 
@@ -254,6 +256,9 @@ int TBatchDistillVideoFileFrame::RunBatch() {
     process.setWorkingDirectory(QString::fromStdString(DistillFolder));
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardInputFile(QProcess::nullDevice());
+    // vdub never outlives this program, however it ends (even by SIGKILL); the batch
+    // execs vdub, which keeps the setting.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process.start();
     if (!process.waitForStarted()) {
         // Treated like a finished batch: the missing frames tell the rest.

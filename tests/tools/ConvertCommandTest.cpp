@@ -4,6 +4,12 @@
 #include "acquire/AviFixtures.h"
 #include "container/uVideoDecode.h"
 
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <cstring>
+
 using namespace omm::test;
 namespace fs = std::filesystem;
 
@@ -140,6 +146,79 @@ TEST_F(ConvertCommandTest, BadUsageExitsWithTwo) {
         EXPECT_NE(r.err.find("omm: "), std::string::npos);
     }
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"clip.avi"}));
+}
+
+// omm copied into a folder of its own beside a vdub that never ends by itself (it writes
+// its process id and sleeps), so a run can be caught in the middle of its extraction.
+class SlowExtractionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(builtProgram("omm"), program / "omm");
+        fs::permissions(program / "omm", fs::perms::owner_all);
+        fs::copy_file(builtProgram("libAudioPrep.so"), program / "libAudioPrep.so");
+        writeText(program / "vdub", "#!/bin/sh\necho $$ > \"$VDUB_PID_FILE\"\nexec sleep 60\n");
+        fs::permissions(program / "vdub", fs::perms::owner_all);
+        ASSERT_TRUE(makeAvi(videos / "clip.avi", "10", 2, AviSound::Pcm, "64x48"));
+    }
+    // Starts omm convert on clip.avi; returns when its vdub runs.
+    void start(QProcess& omm, const fs::path& pidFile) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VDUB_PID_FILE", QString::fromStdString(pidFile.string()));
+        omm.setProcessEnvironment(env);
+        omm.start(QString::fromStdString((program / "omm").string()),
+                  {"convert", "--model", "LM52", "--config",
+                   QString::fromStdString((program / "omm.ini").string()),
+                   QString::fromStdString((videos / "clip.avi").string())});
+        ASSERT_TRUE(omm.waitForStarted());
+        for (int i = 0; i < 600 && !(fs::exists(pidFile) && fs::file_size(pidFile) > 0); ++i)
+            QThread::msleep(50);
+        ASSERT_TRUE(fs::exists(pidFile)) << omm.readAllStandardError().toStdString();
+    }
+    static pid_t pidIn(const fs::path& file) {
+        auto text = readFile(file);
+        return pid_t(std::stoi(std::string(text.begin(), text.end())));
+    }
+    TempDir program;
+    TempDir videos;
+};
+
+TEST_F(SlowExtractionTest, ASecondRunOfTheSameVideoIsRefusedWhileTheFirstRuns) {
+    QProcess first;
+    start(first, program / "vdub.pid");
+    auto second = run((program / "omm").string(),
+                      {"convert", "--model", "LM52", "--config", (program / "omm.ini").string(),
+                       (videos / "clip.avi").string()});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.err.find("omm: " + (videos / "clip.avi").string() +
+                              ": another conversion of this video is running"),
+              std::string::npos)
+        << second.err;
+    EXPECT_TRUE(fs::exists(videos / "clip")) << "the first run's working folder stays";
+    ::kill(pid_t(first.processId()), SIGTERM);
+    EXPECT_TRUE(first.waitForFinished(30000));
+}
+
+TEST_F(SlowExtractionTest, SignalsStopTheRunAndRemoveEverythingItMade) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const fs::path pidFile = program / ("vdub" + std::to_string(signal) + ".pid");
+        QProcess omm;
+        start(omm, pidFile);
+        ::kill(pid_t(omm.processId()), signal);
+        ASSERT_TRUE(omm.waitForFinished(30000));
+        EXPECT_EQ(omm.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(omm.exitCode(), 128 + signal);
+        const std::string err = omm.readAllStandardError().toStdString();
+        EXPECT_NE(err.find("omm: " + (videos / "clip.avi").string() + ": interrupted"),
+                  std::string::npos)
+            << err;
+        const pid_t vdub = pidIn(pidFile);
+        for (int i = 0; i < 100 && ::kill(vdub, 0) == 0; ++i)
+            QThread::msleep(20);
+        EXPECT_NE(::kill(vdub, 0), 0) << "vdub still runs";
+        EXPECT_EQ(filesIn(videos.path()), std::vector<std::string>{"clip.avi"})
+            << "no working folder, no sound, no partial video";
+    }
 }
 
 } // namespace
