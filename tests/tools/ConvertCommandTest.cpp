@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace omm::test;
 namespace fs = std::filesystem;
@@ -146,6 +148,81 @@ TEST_F(ConvertCommandTest, BadUsageExitsWithTwo) {
         EXPECT_NE(r.err.find("omm: "), std::string::npos);
     }
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"clip.avi"}));
+}
+
+// What `omm convert` says and leaves for hostile settings and sources, one case per
+// fault: the exit status, the "omm: FILE: reason" line, and the folder afterwards.
+TEST_F(ConvertCommandTest, HostileSettingsAndSourcesGiveOneClearLineAndExitOne) {
+    const fs::path src = dir / "clip.avi";
+    ASSERT_TRUE(makeAvi(src, "10", 1, AviSound::None, "64x48"));
+    const std::string ini = (dir / "omm.ini").string();
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::vector<std::string> args; // after "convert --config INI"
+        int exitCode;
+        std::string says; // on stderr
+        std::vector<std::string> left;
+    };
+    const std::vector<Case> cases = {
+        {"the model comes from the settings file",
+         [&] { writeText(ini, "[SamplingParameter]\nVideoLMSet=LM41\n"); },
+         {src.string()},
+         0,
+         "",
+         {"clip.avi", "clip.omv", "omm.ini"}},
+        {"a settings model without device video",
+         [&] { writeText(ini, "[SamplingParameter]\nVideoLMSet=LM17\n"); },
+         {src.string()},
+         1,
+         "omm: " + ini + ": VideoLMSet names model 'LM17'",
+         {"clip.avi", "omm.ini"}},
+        {"a folder as the settings file",
+         [&] { fs::create_directories(ini); },
+         {src.string()},
+         1,
+         "omm: " + ini + ": the settings file is a folder",
+         {"clip.avi", "omm.ini"}},
+        {"a pipe as the settings file",
+         [&] { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); },
+         {src.string()},
+         1,
+         "omm: " + ini + ": the settings file is not a regular file",
+         {"clip.avi", "omm.ini"}},
+        {"out-of-range values read as the default",
+         [&] { writeText(ini, "[CompressParams]\nPlaySpeed=2147483647\n"); },
+         {"--model", "LM52", src.string()},
+         0,
+         "omm: warning: " + ini + ": [CompressParams] PlaySpeed=2147483647 is outside 1 to 30",
+         {"clip.avi", "clip.omv", "omm.ini"}},
+        {"a folder named like a video",
+         [&] { fs::create_directories(dir / "movie.avi"); },
+         {"--model", "LM52", (dir / "movie.avi").string()},
+         1,
+         "omm: " + (dir / "movie.avi").string() + ": this is a folder, not a video file",
+         {"clip.avi", "movie.avi"}},
+        {"a folder of the working name",
+         [&] {
+             fs::create_directories(dir / "clip");
+             writeText(dir / "clip" / "mine.txt", "mine");
+         },
+         {"--model", "LM52", src.string()},
+         1,
+         "omm: " + src.string() + ": the folder " + (dir / "clip").string() + " is in the way",
+         {"clip", "clip.avi"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path() != src)
+                fs::remove_all(e.path());
+        c.setUp();
+        auto r = convert(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(filesIn(dir.path()), c.left);
+    }
+    EXPECT_EQ(readFile(dir / "clip" / "mine.txt").size(), 4u);
 }
 
 // omm copied into a folder of its own beside a vdub that never ends by itself (it writes
