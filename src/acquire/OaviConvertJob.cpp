@@ -22,6 +22,7 @@
 #include <future>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -66,6 +67,19 @@ bool isRealFolder(const std::string& Path) {
 bool isRegularNoFollow(const std::string& Path) {
     struct stat st {};
     return ::lstat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// When the disk holding Folder is (nearly) full, a failure there is that: the writers
+// only see a refused write, seek or rename and say so.
+std::string diskFullReason(const std::string& Folder) {
+    struct statvfs fs {};
+    if (Folder.empty() || ::statvfs(Folder.c_str(), &fs) != 0)
+        return {};
+    const unsigned long long free = (unsigned long long)fs.f_bavail * fs.f_frsize;
+    if (free >= 1024 * 1024)
+        return {};
+    return "the disk holding " + Folder + " is full (" + std::to_string(free / 1024) +
+           " KB free); free some space and convert it again";
 }
 
 std::string upper(std::string Text) {
@@ -128,6 +142,10 @@ public:
         } catch (const std::exception& e) {
             Result_.Reason = e.what();
         }
+        if (!Result_.Ok && !Work_.empty())
+            if (std::string full = diskFullReason(fs::path(Work_).parent_path().string());
+                !full.empty())
+                Result_.Reason = full + " (" + Result_.Reason + ")";
         if (Cancelled()) {
             Result_.Ok = false;
             Result_.Cancelled = true;

@@ -225,6 +225,31 @@ TEST_F(ConvertCommandTest, HostileSettingsAndSourcesGiveOneClearLineAndExitOne) 
     EXPECT_EQ(readFile(dir / "clip" / "mine.txt").size(), 4u);
 }
 
+// A full disk is said as such, whichever writer meets it first. The video sits on a
+// small file system of its own (a private mount, where the machine allows one).
+TEST_F(ConvertCommandTest, AFullDiskIsSaidToBeFull) {
+    ASSERT_TRUE(makeAvi(dir / "clip.avi", "10", 2, AviSound::None, "64x48"));
+    const fs::path small = dir / "small";
+    fs::create_directories(small);
+    const std::string script = "mount -t tmpfs -o size=128k tmpfs \"$1\" || exit 77\n"
+                               "cp \"$2\" \"$1/clip.avi\" || exit 78\n"
+                               "\"$3\" convert --model LM52 --config \"$4\" \"$1/clip.avi\"\n"
+                               "status=$?\n"
+                               "ls -A \"$1\"\n"
+                               "exit $status\n";
+    auto r =
+        run("unshare", {"-m", "sh", "-c", script, "sh", small.string(), (dir / "clip.avi").string(),
+                        builtProgram("omm").string(), (dir / "omm.ini").string()});
+    if (r.exitCode == 77 || r.exitCode == -1)
+        GTEST_SKIP() << "no private mount here: " << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("omm: " + (small / "clip.avi").string() + ": the disk holding " +
+                         small.string() + " is full"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "clip.avi\n") << "nothing left on the full disk but the source";
+}
+
 // omm copied into a folder of its own beside a vdub that never ends by itself (it writes
 // its process id and sleeps), so a run can be caught in the middle of its extraction.
 class SlowExtractionTest : public ::testing::Test {
