@@ -124,14 +124,14 @@ private:
     struct sigaction Old_[std::size(Signals)]{};
 };
 
+// The settings' values for the model, with the options given on the command line.
 TOaviJobSpec specFromSettings(const TLMSetConst& set, const ConvertOptions& o) {
-    const TLMSetVideoInfo& profile = *set.VideoInfo;
-    TOaviJobSpec spec;
-    spec.Model = set.ModelName;
-    spec.Quality = o.quality > 0 ? o.quality : profile.CompressGrade;
-    spec.FrameRate = o.fps > 0 ? o.fps : profile.PlaySpeed;
-    spec.Subtitles = o.subtitles || profile.Srt;
-    spec.Sound = profile.SoundInfo;
+    TOaviJobSpec spec = TOaviConvertJob::SpecFromProfile(set, {});
+    if (o.quality > 0)
+        spec.Quality = o.quality;
+    if (o.fps > 0)
+        spec.FrameRate = o.fps;
+    spec.Subtitles = spec.Subtitles || o.subtitles;
     return spec;
 }
 

@@ -516,6 +516,20 @@ TOaviJobResult TOaviConvertJob::Run(TProgressSink& Progress) {
     return run.Execute();
 }
 
+TOaviJobSpec TOaviConvertJob::SpecFromProfile(const TLMSetConst& Set, const std::string& Source) {
+    TOaviJobSpec spec;
+    spec.Source = Source;
+    spec.Model = Set.ModelName;
+    if (Set.VideoInfo) {
+        const TLMSetVideoInfo& profile = *Set.VideoInfo;
+        spec.Quality = profile.CompressGrade;
+        spec.FrameRate = profile.PlaySpeed;
+        spec.Subtitles = profile.Srt;
+        spec.Sound = profile.SoundInfo;
+    }
+    return spec;
+}
+
 std::string TOaviConvertJob::OutputNameFor(const std::string& Source, const std::string& Model) {
     return TSystemParameter::ChangeExt(Source, upper(Model) == "LM63" ? ".ovi" : ".omv");
 }

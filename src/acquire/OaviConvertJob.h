@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class TLMSetConst;
 class TProgressSink;
 
 // What to convert and how. Values outside their range are refused by Run.
@@ -80,6 +81,9 @@ public:
     // The whole conversion; never throws for a problem of the file.
     TOaviJobResult Run(TProgressSink& Progress);
 
+    // A spec for Source from a model set and its profile as the settings left them
+    // (CompressGrade, PlaySpeed, Srt, the sound format).
+    static TOaviJobSpec SpecFromProfile(const TLMSetConst& Set, const std::string& Source);
     // The device video's name for Source and Model, beside the source.
     static std::string OutputNameFor(const std::string& Source, const std::string& Model);
     // The working folder's name for Source.
