@@ -337,7 +337,7 @@ def lossless_checker(char_id):
 
 
 def bitmap_movie(version, fill_type):
-    """A 2x2 checker bitmap filled over 80x80 pixels (40x scale), clipped (0x41, 0x43)."""
+    """A 2x2 checker bitmap filled over 80x80 pixels (40x scale), clipped (0x41, 0x43) or repeating (0x40, 0x42)."""
     bitmap = lossless_checker(1)
     b = Bits()
     b.u8(fill_type)
@@ -365,6 +365,8 @@ MOVIES = {
     'buttons': buttons_movie,
     'bitmap_swf8_smooth': lambda: bitmap_movie(8, 0x41),
     'bitmap_swf8_hard': lambda: bitmap_movie(8, 0x43),
+    'bitmap_swf8_repeat_smooth': lambda: bitmap_movie(8, 0x40),
+    'bitmap_swf8_repeat_hard': lambda: bitmap_movie(8, 0x42),
     'bitmap_swf7': lambda: bitmap_movie(7, 0x41),
     'long_header': long_header_movie,
 }

@@ -185,6 +185,7 @@ struct SmoothingCase {
     uint8_t version;
     uint8_t fillType;
     bool smoothed;
+    bool wraps; // a smoothed repeating fill blends the left edge with the right one
     friend void PrintTo(const SmoothingCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -207,8 +208,8 @@ TEST_P(SwfHandWrittenSmoothing, BitmapFill) {
          "10 14 27 a1 90 3a 59 03 a2 70 3a 67 00 00", "86 06  06 01 00 02 00 00", ShowFrameAndEnd});
     ASSERT_TRUE(movie);
     QImage image = Draw(movie);
-    EXPECT_PIXEL(image, 5, 5, Qt::black);
-    EXPECT_PIXEL(image, 75, 5, Qt::white);
+    EXPECT_PIXEL(image, 20, 20, Qt::black); // texel centres
+    EXPECT_PIXEL(image, 60, 20, Qt::white);
     int grey = qGray(image.pixel(30, 20));
     if (GetParam().smoothed) {
         EXPECT_GT(grey, 40) << "a smoothed fill blends neighbouring texels";
@@ -216,15 +217,24 @@ TEST_P(SwfHandWrittenSmoothing, BitmapFill) {
     } else {
         EXPECT_EQ(grey, 0) << "an unsmoothed fill keeps texels hard";
     }
+    int edge = qGray(image.pixel(2, 20));
+    if (GetParam().wraps) {
+        EXPECT_GT(edge, 60) << "the first column blends with the last texel";
+        EXPECT_LT(edge, 160);
+    } else {
+        EXPECT_LE(edge, 8) << "the first column keeps the colour of the first texel";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, SwfHandWrittenSmoothing,
-                         ::testing::Values(SmoothingCase{"Swf8ClippedSmoothed", 8, 0x41, true},
-                                           SmoothingCase{"Swf8ClippedHard", 8, 0x43, false},
-                                           SmoothingCase{"Swf8RepeatingSmoothed", 8, 0x40, true},
-                                           SmoothingCase{"Swf8RepeatingHard", 8, 0x42, false},
-                                           SmoothingCase{"Swf7NeverSmoothed", 7, 0x41, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Versions, SwfHandWrittenSmoothing,
+    ::testing::Values(SmoothingCase{"Swf8ClippedSmoothed", 8, 0x41, true, false},
+                      SmoothingCase{"Swf8ClippedHard", 8, 0x43, false, false},
+                      SmoothingCase{"Swf8RepeatingSmoothed", 8, 0x40, true, true},
+                      SmoothingCase{"Swf8RepeatingHard", 8, 0x42, false, false},
+                      SmoothingCase{"Swf7NeverSmoothed", 7, 0x41, false, false},
+                      SmoothingCase{"Swf7RepeatingNeverSmoothed", 7, 0x40, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SwfHandWritten, AHeaderOneByteLongIsNotCutShort) {
     const std::string body =

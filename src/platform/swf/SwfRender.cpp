@@ -402,7 +402,10 @@ void SwfStage::DrawFill(QPainter& p, const SwfFillStyle& fill, const QPainterPat
                        std::abs(pathRect.top() - imageRect.top()) <= 1 &&
                        std::abs(pathRect.right() - imageRect.right()) <= 1 &&
                        std::abs(pathRect.bottom() - imageRect.bottom()) <= 1;
-    if (axisAligned && coversImage && path.elementCount() <= 6) {
+    // A smoothed repeating fill blends its edge texels with those of the opposite edge
+    // (the picture wraps round); drawing the image alone would clamp them.
+    bool wraps = fill.repeat && fill.smooth && smoothHint;
+    if (axisAligned && coversImage && path.elementCount() <= 6 && !wraps) {
         // The usual picture: a rectangle exactly the size of its bitmap.
         p.setTransform(fill.matrix * m);
         p.drawImage(QPointF(0, 0), image);
