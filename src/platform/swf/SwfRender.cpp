@@ -362,7 +362,14 @@ QBrush SwfStage::GradientBrush(const SwfFillStyle& fill, const SwfColorTransform
         gradient = QLinearGradient(-Half, 0, Half, 0);
     else
         gradient = QRadialGradient(QPointF(0, 0), Half, QPointF(fill.focal * Half, 0));
-    gradient.setStops(GradientStops(fill, cx));
+    std::array<double, 8> key;
+    std::copy(cx.mult, cx.mult + 4, key.begin());
+    std::copy(cx.add, cx.add + 4, key.begin() + 4);
+    if (fill.drawnFor != key) {
+        fill.drawnStops = GradientStops(fill, cx);
+        fill.drawnFor = key;
+    }
+    gradient.setStops(fill.drawnStops);
     gradient.setSpread(fill.spread);
     QBrush brush(gradient);
     brush.setTransform(fill.matrix);
