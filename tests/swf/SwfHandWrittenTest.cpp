@@ -92,6 +92,12 @@ TEST(SwfHandWritten, LineStyle2FlagsAreSixteenBits) {
     EXPECT_PIXEL(image, 50, 87, Qt::green);
     EXPECT_PIXEL(image, 50, 25, Qt::white);
     EXPECT_PIXEL(image, 50, 75, Qt::white);
+    // The red line starts round and ends square; the green one has no caps.
+    EXPECT_PIXEL(image, 93, 6, Qt::red);
+    EXPECT_PIXEL(image, 5, 5, Qt::white);
+    EXPECT_PIXEL(image, 7, 10, Qt::red);
+    EXPECT_PIXEL(image, 93, 90, Qt::white);
+    EXPECT_PIXEL(image, 7, 90, Qt::white);
 }
 
 TEST(SwfHandWritten, MorphLineStyle2FlagsAreSixteenBits) {

@@ -62,7 +62,8 @@ struct SwfLineStyle {
     QColor color = Qt::black;
     bool hasFill = false;
     SwfFillStyle fill;
-    Qt::PenCapStyle cap = Qt::RoundCap;
+    Qt::PenCapStyle cap = Qt::RoundCap;    // at the start of each line
+    Qt::PenCapStyle endCap = Qt::RoundCap; // at its end (LINESTYLE2 may differ)
     Qt::PenJoinStyle join = Qt::RoundJoin;
     double miter = 3;
 };
