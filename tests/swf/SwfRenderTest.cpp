@@ -126,6 +126,26 @@ TEST(SwfRender, DefineShape4LineStylesOneAfterAnother) {
     EXPECT_PIXEL(image, 50, 25, Qt::white);
 }
 
+TEST(SwfRender, AnOutlineEndingWhereItBeganIsJoinedThere) {
+    // Its two ends differ in cap, so each end gets its own; where the outline began it
+    // is mitred like its other corners, not capped.
+    SwfTestWriter w(100, 100, 12, 8);
+    ShapeBuilder s;
+    Line miter{10 * Twips, Red};
+    miter.join = 2;
+    miter.startCap = 0;
+    miter.endCap = 2;
+    s.lines = {miter};
+    s.Rect(20 * Twips, 20 * Twips, 60 * Twips, 60 * Twips, 0, 1); // starts top left
+    w.Place(w.DefineShape(s, 4), 1);
+    w.ShowFrame();
+    QImage image = Draw(w);
+    EXPECT_PIXEL(image, 84, 15, Qt::red);   // a corner in the middle of the outline
+    EXPECT_PIXEL(image, 15, 15, Qt::red);   // the corner where it began
+    EXPECT_PIXEL(image, 12, 20, Qt::white); // no square cap sticks out there
+    EXPECT_PIXEL(image, 50, 50, Qt::white);
+}
+
 TEST(SwfRender, CurvesAndLines) {
     SwfTestWriter w(100, 100);
     ShapeBuilder s;

@@ -170,7 +170,7 @@ void ReadLineStyles(SwfBitReader& r, const ShapeFormat& f, std::vector<SwfLineSt
             bool hasFill = r.Flag();
             r.UBits(3); // no horizontal/vertical scale, pixel hinting: not used
             r.UBits(5); // reserved
-            r.UBits(1); // no close
+            r.UBits(1); // no close: Qt joins every piece that ends where it began
             uint32_t endCap = r.UBits(2);
             s.cap = CapOf(startCap);
             s.endCap = CapOf(endCap);

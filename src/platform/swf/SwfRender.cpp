@@ -88,6 +88,10 @@ QPainterPath StrokeOutline(const QPainterPath& path, const SwfLineStyle& line) {
         // Directions at the ends: towards the first point that differs from the start,
         // and from the last one that differs from the end.
         QPointF start = path.elementAt(first), end = path.elementAt(last - 1);
+        if (start == end) {
+            first = last; // Qt joins a piece that ends where it began: no caps
+            continue;
+        }
         QPointF startDir, endDir;
         for (int i = first + 1; i < last && startDir.isNull(); ++i)
             startDir = QPointF(path.elementAt(i)) - start;
