@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
@@ -34,6 +35,13 @@
 #include <exception>
 
 namespace {
+
+// The zoom box reports an emptied text through its editor only.
+class TZoomSpinEdit : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    QLineEdit* Editor() const { return lineEdit(); }
+};
 
 TSamplingParameter& sampling() {
     return *PublicRoot->PublicConst->SystemParameter->SamplingParameter;
@@ -348,10 +356,13 @@ void TMainForm::buildToolBars() {
     tlbtnRect = button(tlbRect, Action("acRect"));
     QToolButton* color = button(tlbRect, Action("acRectColor"));
     color->setToolTip(QString::fromUtf8("修改边框颜色"));
+    // The cool bar's bands wrap onto a second row in a window this narrow.
+    addToolBarBreak(Qt::TopToolBarArea);
     tlbFlashScale = makeBar("tlbFlashScale");
     tlbtnZoomOut = button(tlbFlashScale, Action("acZoomOut"));
     tlbtnZoomOut->setToolTip(QString::fromUtf8("每次放大 5%"));
-    sedtZoomPercent = new QSpinBox(tlbFlashScale);
+    auto* zoomBox = new TZoomSpinEdit(tlbFlashScale);
+    sedtZoomPercent = zoomBox;
     sedtZoomPercent->setObjectName("sedtZoomPercent");
     sedtZoomPercent->setRange(0, 100);
     sedtZoomPercent->setSingleStep(1);
@@ -359,9 +370,12 @@ void TMainForm::buildToolBars() {
     tlbFlashScale->addWidget(sedtZoomPercent);
     connect(sedtZoomPercent, &QSpinBox::textChanged, this,
             [this] { guarded("放大比例", [this] { sedtZoomPercentChange(); }); });
+    connect(zoomBox->Editor(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.trimmed().isEmpty())
+            guarded("放大比例", [this] { sedtZoomPercentChange(); });
+    });
     button(tlbFlashScale, Action("acOriginalSize"));
 
-    addToolBarBreak(Qt::TopToolBarArea);
     tlbMediaType = makeBar("tlbMediaType");
     tlbMediaType->addWidget(new QLabel(QString::fromUtf8("转换类型 "), tlbMediaType));
     cmbMediaType = new QComboBox(tlbMediaType);
@@ -813,9 +827,11 @@ void TMainForm::acSettingExecute() {
         Settings_->LoadFromSettings();
         Settings_->Open();
         PublicRoot->PublicObject->GUIComponent->LMSetControl->GUI->RefreshFlash();
-        const QString model = QString::fromStdString(
-            PublicRoot->PublicConst->SystemParameter->ScriptParameter->ModelName.Name);
-        if (cmbLMSet->currentText().toUpper() != model.toUpper()) {
+        // The box shows the model that is current now (the dialog may have switched it);
+        // a model the kind does not list leaves the box as it was.
+        const QString model = QString::fromStdString(PublicRoot->PublicConst->LMSet->ModelName);
+        if (cmbLMSet->currentText().toUpper() != model.toUpper() &&
+            cmbLMSet->findText(model, Qt::MatchFixedString) >= 0) {
             QSignalBlocker block(cmbLMSet);
             cmbLMSet->setCurrentIndex(cmbLMSet->findText(model, Qt::MatchFixedString));
         }

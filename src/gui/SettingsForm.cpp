@@ -675,6 +675,7 @@ void TSettingsForm::ModelRowChanged(TPropertyGrid* Grid) {
 
 int TSettingsForm::Open() {
     ModelAtOpening_ = currentModel();
+    VideoModelAtOpening_ = sampling().VideoLMSet;
     return exec();
 }
 
@@ -705,7 +706,10 @@ void TSettingsForm::reject() {
         setControl().SetModel(ModelAtOpening_);
         BuildAreaRows();
         BuildOutputRows();
+        updateLM63Controls();
     }
+    if (!VideoModelAtOpening_.empty())
+        sampling().VideoLMSet = VideoModelAtOpening_;
     if (MainSampling_ && MainSampling_->RowCount() == 4)
         showArea(MainSampling_, sampling().SimplingArea);
     if (MainTarget_ && MainTarget_->RowCount() == 4)
