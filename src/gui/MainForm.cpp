@@ -432,7 +432,7 @@ void TMainForm::buildCentral() {
     for (auto [group, grid] :
          {std::pair{gbSimplingArea, vgSimplingArea}, std::pair{gbTargetArea, vgTargetArea}}) {
         auto* layout = new QVBoxLayout(group);
-        layout->setContentsMargins(1, 1, 1, 1);
+        layout->setContentsMargins(1, 0, 1, 0);
         layout->addWidget(grid);
         rectLayout->addWidget(group, 1);
     }
