@@ -563,6 +563,20 @@ void TMainForm::ShowRectPanel(bool Show) {
     rect->setIcon(imageOf(style(), Show ? 9 : 10));
 }
 
+void TMainForm::SetCommandEnabled(const std::string& Name, bool Enabled) {
+    States_.SetEnabled(Name, Enabled);
+}
+
+void TMainForm::SetChoiceBoxesEnabled(bool Enabled) {
+    cmbMediaType->setEnabled(Enabled);
+    cmbLMSet->setEnabled(Enabled);
+}
+
+void TMainForm::AddConvertInfo(const std::string& Line) {
+    lbConvertInfo->addItem(QString::fromStdString(Line));
+    lbConvertInfo->scrollToBottom();
+}
+
 // ---- Area grids ---------------------------------------------------------------------------
 
 void TMainForm::buildAreaRows() {

@@ -496,8 +496,14 @@ void TSettingsForm::SaveToSettings() {
         s.ImageSimplingTimeSpace = ms;
     if (const int ms = SoundIntervalToMs(cbSoundSimplingTimeSpace->currentText().toStdString()))
         s.SoundSimplingTimeSpace = ms;
+    // The target rows are read first: applying the sampling area recomputes the target
+    // area and shows it in these rows.
+    const TAreaRect target = ReadTargetArea();
     s.ApplySamplingArea(ReadFlashSamplingRect());
-    s.TargetArea = ReadTargetArea();
+    s.TargetArea = target;
+    ShowTargetArea(target);
+    if (MainTarget_ && MainTarget_->RowCount() == 4)
+        showArea(MainTarget_, target);
     if (cmbBaudRate->currentIndex() >= 0)
         s.BaudRate = itemNumber(cmbBaudRate);
     s.Volume = tbVolume->value();

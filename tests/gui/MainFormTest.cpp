@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -48,6 +49,9 @@ TEST_F(GuiTest, StartsWithTheCaptionMenusAndTheOAVIKind) {
     EXPECT_EQ(menuTitles(f.menuBar()),
               QString::fromUtf8("文件,播放控制,转换,设置,帮助").split(','));
     EXPECT_FALSE(f.miTest->menuAction()->isVisible());
+    // The development item that wrote a script to a fixed path is not there at all.
+    ASSERT_EQ(f.miTest->actions().size(), 1);
+    EXPECT_EQ(f.miTest->actions()[0]->text(), QString::fromUtf8("压缩参数设置"));
     EXPECT_EQ(f.cmbMediaType->currentText(), QString::fromUtf8("OAVI媒体"));
     EXPECT_EQ(items(f.cmbLMSet), QStringList({"LM63", "LM52", "LM41"}));
     EXPECT_EQ(f.cmbLMSet->currentText(), "LM63");
@@ -170,8 +174,9 @@ TEST_F(GuiTest, LeaveBusyBringsBackTheRuleStates) {
     } playback;
     f.SetPlaybackService(&playback);
     EXPECT_TRUE(f.Action("acPlay")->isEnabled());
-    f.ActionStates().SetEnabled("acStop", false); // nothing plays: the rule says off
-    f.LeaveBusy();                                // before any EnterBusy: nothing happens
+    TMainWindowControls& controls = f;           // what the conversion side sees
+    controls.SetCommandEnabled("acStop", false); // nothing plays: the rule says off
+    f.LeaveBusy();                               // before any EnterBusy: nothing happens
     EXPECT_FALSE(f.Action("acStop")->isEnabled());
     f.EnterBusy();
     EXPECT_FALSE(f.Action("acPlay")->isEnabled());
@@ -185,6 +190,19 @@ TEST_F(GuiTest, LeaveBusyBringsBackTheRuleStates) {
     EXPECT_FALSE(f.Action("acAutoUpgrader")->isEnabled());
     EXPECT_TRUE(f.sedtZoomPercent->isEnabled());
     f.SetPlaybackService(nullptr);
+}
+
+TEST_F(GuiTest, ConversionSideLocksTheBoxesAndWritesTheInfoList) {
+    TMainForm& f = open();
+    TMainWindowControls& controls = f;
+    controls.SetChoiceBoxesEnabled(false);
+    EXPECT_FALSE(f.cmbLMSet->isEnabled());
+    EXPECT_FALSE(f.cmbMediaType->isEnabled());
+    controls.SetChoiceBoxesEnabled(true);
+    EXPECT_TRUE(f.cmbLMSet->isEnabled());
+    controls.AddConvertInfo("编译完成!");
+    ASSERT_EQ(f.lbConvertInfo->count(), 1);
+    EXPECT_EQ(f.lbConvertInfo->item(0)->text(), QString::fromUtf8("编译完成!"));
 }
 
 TEST_F(GuiTest, SamplingSwitchesTheConvertCommandsLook) {

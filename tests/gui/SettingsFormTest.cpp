@@ -222,3 +222,40 @@ TEST_F(SettingsTest, PagesAndTheirStates) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsTest, ScriptModelRowSwitchesTheModel) {
+    open();
+    dialog().SetOAVIMode(false);
+    dialog().LoadFromSettings();
+    dialog().tbsScript->setEnabled(true); // the page takes no input as shipped
+    auto* box = static_cast<QComboBox*>(dialog().vgScript->Editor(TSettingsForm::ScriptModelRow));
+    box->setCurrentIndex(box->findText("LM41"));
+    EXPECT_EQ(model(), "LM41");
+    EXPECT_EQ(dialog().vgScript->RowHint(TSettingsForm::ScriptModelRow),
+              QString::fromUtf8("适用机型  LM41"));
+    EXPECT_EQ(dialog().vgOaviVideoLMset->Text(TSettingsForm::OAVIModelRow), "LM41");
+    // The preview of LM41 (320 × 240 at 1.5) sizes the dialog's sampling rows.
+    EXPECT_EQ(dialog().vgSimplingArea->Value(2), 360);
+    EXPECT_EQ(dialog().vgSimplingArea->Value(3), 480);
+    box->setCurrentIndex(box->findText("LM17")); // not an OAVI model: the OAVI row stays
+    EXPECT_EQ(model(), "LM17");
+    EXPECT_EQ(dialog().vgOaviVideoLMset->Text(TSettingsForm::OAVIModelRow), "LM41");
+}
+
+TEST_F(SettingsTest, OKAppliesTheDialogsAreaRows) {
+    open();
+    dialog().LoadFromSettings();
+    dialog().ShowFlashSamplingRect({10, 20, 100, 200});
+    dialog().ShowTargetArea({1, 2, 30, 40});
+    dialog().btnOKClick();
+    EXPECT_EQ(sampling().SimplingArea, (TAreaRect{10, 20, 100, 200}));
+    EXPECT_EQ(sampling().TargetArea, (TAreaRect{1, 2, 30, 40}));
+    EXPECT_EQ(form->SamplingGridArea(), (TAreaRect{10, 20, 100, 200}));
+    TIniFile file(ini);
+    EXPECT_EQ(file.ReadInteger("SimplingArea", "Width", 0), 200);
+    EXPECT_EQ(file.ReadInteger("TargetArea", "Width", 0), 40);
+}
+
+} // namespace
