@@ -381,6 +381,26 @@ TEST_F(GuiTest, AboutAndHintCommandsOpenTheirWindows) {
     EXPECT_TRUE(hintShown);
 }
 
+TEST_F(GuiTest, AboutPausesAPlayingMovieAndLeavesAPausedOneAlone) {
+    TMainForm& f = open();
+    TFlashComponent& flash = *PublicRoot->PublicObject->FlashComponent;
+    ASSERT_TRUE(flash.SetMovie(writeMovie(dir)));
+    flash.Play();
+    ASSERT_TRUE(flash.IsPlaying());
+    bool playingWhileOpen = true;
+    later([&] {
+        playingWhileOpen = flash.IsPlaying();
+        QApplication::activeModalWidget()->close();
+    });
+    f.Action("acAbout")->trigger();
+    EXPECT_FALSE(playingWhileOpen);
+    EXPECT_TRUE(flash.IsPlaying());
+    flash.Pause();
+    later([] { QApplication::activeModalWidget()->close(); });
+    f.Action("acAbout")->trigger();
+    EXPECT_FALSE(flash.IsPlaying());
+}
+
 TEST_F(GuiTest, SettingsCommandOpensTheDialogInTheKindsMode) {
     TMainForm& f = open();
     bool oavi = false;
