@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <exception>
 
 using namespace settings_dialog;
 
@@ -696,7 +697,14 @@ void TSettingsForm::btnOKClick() {
     if (OAVIMode && QString::fromStdString(currentModel()).toUpper() !=
                         QString::fromStdString(sampling().VideoLMSet).toUpper())
         SwitchOAVIModel(chosen);
-    SaveToSettings();
+    try {
+        SaveToSettings();
+    } catch (const std::exception& e) {
+        // The dialog stays open, so the values can be saved once the file is writable.
+        TPublicFunction().ShowMessageBox(std::string("设置未能保存：") + e.what(), "参数设置",
+                                         MbOk | MbIconError);
+        return;
+    }
     accept();
 }
 

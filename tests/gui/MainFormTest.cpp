@@ -323,6 +323,16 @@ TEST_F(GuiTest, CloseWritesEverySetting) {
     EXPECT_TRUE(file.ValueExists("LMSet", "LMSet"));
 }
 
+TEST_F(GuiTest, CloseReportsASettingsFileThatCannotBeWritten) {
+    open();
+    std::filesystem::remove(ini);
+    std::filesystem::create_directory(ini);
+    EXPECT_TRUE(form->close()); // the close is never refused
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Text.find(ini), std::string::npos) << boxes[0].Text;
+    std::filesystem::remove(ini);
+}
+
 TEST_F(GuiTest, HintWindowPagesAndRemembersNeverShow) {
     open("[SettingParameter]\nShowHintForm=1\n");
     later([this] {

@@ -244,6 +244,22 @@ TEST_F(SettingsTest, ScriptModelRowSwitchesTheModel) {
     EXPECT_EQ(dialog().vgOaviVideoLMset->Text(TSettingsForm::OAVIModelRow), "LM41");
 }
 
+TEST_F(SettingsTest, FileThatCannotBeWrittenIsReportedAndTheDialogStaysOpen) {
+    open();
+    dialog().LoadFromSettings();
+    // A folder where the file was: writing it must fail.
+    std::filesystem::remove(ini);
+    std::filesystem::create_directory(ini);
+    dialog().show();
+    dialog().btnOKClick();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, "参数设置");
+    EXPECT_NE(boxes[0].Text.find(ini), std::string::npos) << boxes[0].Text;
+    EXPECT_TRUE(dialog().isVisible());
+    dialog().hide();
+    std::filesystem::remove(ini);
+}
+
 TEST_F(SettingsTest, OKAppliesTheDialogsAreaRows) {
     open();
     dialog().LoadFromSettings();
