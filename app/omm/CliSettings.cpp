@@ -1,12 +1,13 @@
 #include "CliSettings.h"
 
 #include "CommandRegistry.h"
-#include "core/LMSetControlUnit.h"
 #include "core/PublicUnit.h"
+#include "core/uFileError.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/SettingsLocationUnit.h"
 #include "settings/SystemParameterUnit.h"
 
+#include <iostream>
 #include <stdexcept>
 
 namespace omm::cli {
@@ -23,29 +24,41 @@ std::string settingsFilePath(const std::string& configFile) {
     return configFile.empty() ? DefaultIniFileName() : configFile;
 }
 
-TPublic& openRoot(const std::string& configFile, const std::string& Model) {
+namespace {
+
+TPublic& openRootQuietly(const std::string& configFile, const std::string& Model) {
     if (!Model.empty() && !CreateModelSet(Model))
         throw UsageError{"unknown model '" + Model + "'"};
     PublicRoot.reset();
     PublicRoot = std::make_unique<TPublic>(nullptr, settingsFilePath(configFile));
     if (!Model.empty())
-        PublicRoot->PublicObject->GUIComponent->LMSetControl->SetModel(Model);
+        PublicRoot->PublicConst->ReplaceModelSet(CreateModelSet(Model));
     PublicRoot->PublicConst->LoadSettings();
     return *PublicRoot;
+}
+
+} // namespace
+
+TPublic& openRoot(const std::string& configFile, const std::string& Model) {
+    TPublic& root = openRootQuietly(configFile, Model);
+    const TSystemParameter& system = *root.PublicConst->SystemParameter;
+    for (const auto& warning : system.SamplingParameter->LoadWarnings)
+        std::cerr << "omm: warning: " << system.IniFileName << ": " << warning << "\n";
+    return root;
 }
 
 TPublic& openVideoRoot(const std::string& configFile, const std::string& Model) {
     std::string model = Model;
     if (model.empty())
-        model = openRoot(configFile).PublicConst->SystemParameter->SamplingParameter->VideoLMSet;
+        model = openRootQuietly(configFile, {})
+                    .PublicConst->SystemParameter->SamplingParameter->VideoLMSet;
     std::unique_ptr<TLMSetConst> probe = CreateModelSet(model);
     if (!probe || !probe->HasVideoFormat()) {
         const std::string why =
             "model '" + model + "' takes no device video (use LM63, LM52 or LM41)";
         if (!Model.empty())
             throw UsageError{why};
-        throw std::runtime_error("settings file " + settingsFilePath(configFile) +
-                                 ": VideoLMSet names " + why);
+        throw TFileError(settingsFilePath(configFile), "VideoLMSet names " + why);
     }
     return openRoot(configFile, model);
 }

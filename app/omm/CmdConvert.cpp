@@ -1,27 +1,22 @@
 // omm convert: AVI files to device videos, one after the other like the batch of the
-// file list. For each file: its sound goes to the ".mp3" beside it (unless one is there),
-// its frames are extracted through vdub, and the device video is written beside it.
-// A source without a sound track becomes a silent video (with a warning); a source whose
-// sound track cannot be extracted fails.
+// file list. Each file is one conversion job of the engine (acquire/OaviConvertJob.h);
+// this command reads the options and the settings, runs the jobs and reports them:
+// "omm: FILE: reason" for a file that fails (the batch goes on, exit 1), warnings for a
+// written video the user should know about.
 
 #include "CliSettings.h"
 #include "CommandRegistry.h"
 #include "TerminalProgress.h"
 
-#include "acquire/OAVITranslateControlUnit.h"
-#include "acquire/VideoControlUnit.h"
-#include "container/MediaResManagerUnit.h"
+#include "acquire/OaviConvertJob.h"
 #include "core/PublicUnit.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/SettingsLocationUnit.h"
-#include "settings/SystemParameterUnit.h"
-#include "sound/uDistillSound.h"
 
-#include <QEventLoop>
-
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <iostream>
 
 namespace omm::cli {
@@ -98,171 +93,83 @@ std::string sizeText(uintmax_t bytes) {
     return text;
 }
 
-// Counts the bitmaps vdub has written so far, for the extraction's rate and time left.
-long countFrames(const std::string& folder) {
-    long n = 0;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".bmp")
-            ++n;
-    return n;
+// Set by SIGINT, SIGTERM and SIGHUP: the running job stops its children, removes what it
+// made, and the batch ends with 128 + the signal's number.
+std::atomic<bool> interrupted{false};
+volatile std::sig_atomic_t interruptSignal = 0;
+
+extern "C" void onInterrupt(int signal) {
+    interruptSignal = signal;
+    interrupted.store(true);
 }
 
-class Converter {
+// Catches the interrupting signals while the batch runs; the old handlers come back after.
+class TInterruptGuard {
 public:
-    Converter(TPublic& root, TerminalProgress& progress)
-        : Root_(root), Progress_(progress), Video_(ProgramFolder()),
-          Control_(Video_, *root.PublicConst->SystemParameter, Frames_, progress,
-                   [&root] { return root.PublicConst->LMSet.get(); }) {
-        Control_.ShowMessage = [this](const std::string& text, const std::string& caption) {
-            Progress_.Line("omm: warning: " + caption + ": " + text);
-        };
+    TInterruptGuard() {
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(Signals); ++i)
+            ::sigaction(Signals[i], &action, &Old_[i]);
     }
-
-    // Converts entry Index of the profile's list; false with the reason on stderr.
-    bool ConvertEntry(int Index, size_t Count) {
-        TLMSetVideoInfo& profile = *Root_.PublicConst->LMSet->VideoInfo;
-        profile.FileIndex = Index;
-        const std::string source = profile.FileList[size_t(Index)].FileName;
-        char position[48];
-        std::snprintf(position, sizeof position, "[%d/%zu] ", Index + 1, Count);
-        Progress_.SetLabel(std::string(position).append(fs::path(source).filename().string()));
-        std::error_code ec;
-        if (!fs::is_regular_file(source, ec))
-            return Fail(source + ": the file does not exist");
-        return RunPipeline(source, profile);
+    ~TInterruptGuard() {
+        for (size_t i = 0; i < std::size(Signals); ++i)
+            ::sigaction(Signals[i], &Old_[i], nullptr);
     }
+    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 private:
-    bool Fail(const std::string& reason) {
-        Progress_.Line("omm: " + reason);
-        return false;
-    }
-
-    struct SoundResult {
-        bool ok = true;
-        bool noSoundTrack = false;
-        std::string error;
-    };
-
-    // The sound is extracted on a worker while vdub extracts the frames: the two use
-    // different cores and neither needs the other's result until the encoding.
-    static SoundResult ExtractSound(const std::string& source, TSoundInfo format) {
-        SoundResult result;
-        const std::string mp3 = TSystemParameter::ChangeExt(source, ".mp3");
-        std::error_code ec;
-        if (fs::exists(mp3, ec))
-            return result;
-        TDistillSound distill(ProgramFolder());
-        distill.SoundInfo = format;
-        result.ok = distill.DistillToMP3(source);
-        result.noSoundTrack = distill.NoSoundTrack;
-        result.error = distill.LastError;
-        return result;
-    }
-
-    // False when the file must fail because of its sound (the reason is printed).
-    bool TakeSound(const std::string& source, std::future<SoundResult>& pending) {
-        SoundResult sound = pending.get();
-        if (sound.ok)
-            return true;
-        if (sound.noSoundTrack) {
-            Progress_.Line("omm: warning: " + source +
-                           ": the video has no sound track; converting it without sound");
-            return true;
-        }
-        return Fail(sound.error.empty() ? source + ": its sound cannot be extracted" : sound.error);
-    }
-
-    bool RunPipeline(const std::string& source, TLMSetVideoInfo& profile) {
-        std::future<SoundResult> sound =
-            std::async(std::launch::async, ExtractSound, source, profile.SoundInfo);
-        QEventLoop loop;
-        bool finished = false;
-        std::string failure;
-        Control_.OnMediaFinished = [&] {
-            finished = true;
-            loop.quit();
-        };
-        Control_.OnFailed = [&](const std::string& why) {
-            failure = why;
-            loop.quit();
-        };
-        const std::string images = ExtractFileDir(source) + ExtractFileStem(source) + "/Image";
-        Progress_.Units = "frames";
-        Progress_.Counter = [&, images]() -> std::pair<long, long> {
-            return {countFrames(images),
-                    long(Root_.PublicConst->SystemParameter->VideoInfo->TotalFrames)};
-        };
-        if (!Control_.Start()) {
-            Progress_.Counter = nullptr;
-            sound.wait();
-            return Fail(Control_.LastError);
-        }
-        loop.exec();
-        Progress_.Counter = nullptr;
-        if (!finished) {
-            sound.wait();
-            return Fail(failure.empty() ? source + ": the frame extraction did not finish"
-                                        : failure);
-        }
-        if (!TakeSound(source, sound)) {
-            Control_.Abandon();
-            return false;
-        }
-        const size_t frames = Frames_.Count();
-        const int duration = Frames_.Duration;
-        try {
-            Progress_.Units = "frames";
-            Progress_.TotalUnits = long(frames);
-            Control_.Stop();
-        } catch (const std::exception& e) {
-            return Fail(e.what());
-        }
-        const std::string output = profile.VideoFileName;
-        std::error_code ec;
-        uintmax_t size = fs::file_size(output, ec);
-        if (ec)
-            return Fail(output + ": the device video was not written");
-        char summary[128];
-        std::snprintf(summary, sizeof summary, ": %zu frames, %.1f s, %s", frames,
-                      double(duration) / 1000.0, sizeText(size).c_str());
-        std::cout << source << " -> " << output << summary << std::endl;
-        return true;
-    }
-
-    TPublic& Root_;
-    TerminalProgress& Progress_;
-    TMediaResManager Frames_;
-    TVideoControl Video_;
-    TOAVITranslateControl Control_;
+    struct sigaction Old_[std::size(Signals)]{};
 };
+
+TOaviJobSpec specFromSettings(const TLMSetConst& set, const ConvertOptions& o) {
+    const TLMSetVideoInfo& profile = *set.VideoInfo;
+    TOaviJobSpec spec;
+    spec.Model = set.ModelName;
+    spec.Quality = o.quality > 0 ? o.quality : profile.CompressGrade;
+    spec.FrameRate = o.fps > 0 ? o.fps : profile.PlaySpeed;
+    spec.Subtitles = o.subtitles || profile.Srt;
+    spec.Sound = profile.SoundInfo;
+    return spec;
+}
 
 int runConvert(const std::vector<std::string>& args) {
     ConvertOptions o = parseArguments(args);
-    TPublic& root = openRoot(o.configFile, o.model);
-    TLMSetConst& set = *root.PublicConst->LMSet;
-    if (!set.HasVideoFormat())
-        return usageError("the model " + set.ModelName +
-                          " takes no device video; choose --model LM63, LM52 or LM41");
-    TLMSetVideoInfo& profile = *set.VideoInfo;
-    if (o.quality > 0)
-        profile.CompressGrade = o.quality;
-    if (o.fps > 0)
-        profile.PlaySpeed = o.fps;
-    if (o.subtitles)
-        profile.Srt = true;
-    profile.FileList.clear();
-    for (const auto& f : o.files)
-        profile.FileList.push_back(TMediaFileItem::ForFile(absolute(f)));
+    // Without --model, the model last used for video in the settings file.
+    TPublic& root = openVideoRoot(o.configFile, o.model);
+    const TOaviJobSpec base = specFromSettings(*root.PublicConst->LMSet, o);
+    PublicRoot.reset(); // the jobs need nothing else of the settings
 
     TerminalProgress progress;
-    Converter converter(root, progress);
+    TInterruptGuard guard;
     int failed = 0;
-    const size_t count = profile.FileList.size();
-    for (size_t i = 0; i < count; ++i)
-        if (!converter.ConvertEntry(int(i), count))
+    const size_t count = o.files.size();
+    for (size_t i = 0; i < count && !interrupted.load(); ++i) {
+        TOaviJobSpec spec = base;
+        spec.Source = absolute(o.files[i]);
+        char position[48];
+        std::snprintf(position, sizeof position, "[%zu/%zu] ", i + 1, count);
+        progress.SetLabel(std::string(position).append(fs::path(spec.Source).filename().string()));
+        TOaviConvertJob job(spec, ProgramFolder());
+        job.SetCancelFlag(&interrupted);
+        const TOaviJobResult r = job.Run(progress);
+        for (const auto& warning : r.Warnings)
+            progress.Line("omm: warning: " + r.File + ": " + warning);
+        if (!r.Ok) {
+            progress.Line("omm: " + r.File + ": " + r.Reason);
             ++failed;
+            continue;
+        }
+        char summary[128];
+        std::snprintf(summary, sizeof summary, ": %zu frames, %.1f s, %s", r.Frames,
+                      double(r.DurationMs) / 1000.0, sizeText(r.Bytes).c_str());
+        std::cout << spec.Source << " -> " << r.Output << summary << std::endl;
+    }
+    if (interrupted.load()) {
+        progress.Line("omm: interrupted");
+        return 128 + int(interruptSignal);
+    }
     if (count > 1)
         std::cout << (count - size_t(failed)) << " of " << count << " files converted" << std::endl;
     return failed == 0 ? ExitOk : ExitFailed;

@@ -2,6 +2,7 @@
 // video, after checking its layout.
 
 #include "CommandRegistry.h"
+#include "OwfReport.h"
 #include "container/uVideoDecode.h"
 
 #include <cstdio>
@@ -119,6 +120,8 @@ void PrintRecords(const TVideoFile& f) {
 int runInspect(const std::vector<std::string>& args) {
     if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
         return usageError("inspect takes one device video file");
+    if (IsCoursewareFileName(args[0]))
+        return InspectCourseware(args[0]);
     try {
         const TVideoFile file = TVideoDecode::Open(args[0]);
         PrintHead(file);

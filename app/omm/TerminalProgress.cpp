@@ -36,7 +36,8 @@ void TerminalProgress::BeginProgress(const std::string& Text) {
     Position_ = 0;
     LastQuarter_ = -1;
     Active_ = true;
-    Started_ = std::chrono::steady_clock::now();
+    Units_.clear();
+    Rate_.Start();
     if (Interactive_)
         Redraw_.start();
     Draw(true);
@@ -46,14 +47,25 @@ void TerminalProgress::SetProgress(int Position, const std::string& Text) {
     bool newStage = !Text.empty() && Text != Stage_;
     if (newStage) {
         Stage_ = Text;
-        Started_ = std::chrono::steady_clock::now();
+        Rate_.Start();
         LastQuarter_ = -1;
     }
     if (Position >= 0)
         Position_ = std::min(Position, 100);
     else
         Position_ = Position_ < 100 ? Position_ + 1 : 100;
+    if (Units_.empty())
+        Rate_.Update(Position_, 100);
     Draw(newStage);
+}
+
+void TerminalProgress::SetCount(long Done, long Total, const std::string& Unit) {
+    if (Total <= 0)
+        return;
+    Units_ = Unit;
+    Rate_.Update(Done, Total);
+    Position_ = Rate_.Percent();
+    Draw(false);
 }
 
 void TerminalProgress::EndProgress() {
@@ -61,9 +73,7 @@ void TerminalProgress::EndProgress() {
     if (Interactive_ && Active_)
         ClearLine();
     Active_ = false;
-    Counter = nullptr;
-    Units.clear();
-    TotalUnits = 0;
+    Units_.clear();
 }
 
 void TerminalProgress::ShowStatus(const std::string& Text, bool) {
@@ -91,27 +101,14 @@ void TerminalProgress::ClearLine() {
 void TerminalProgress::Draw(bool Force) {
     if (!Active_)
         return;
-    long done = Position_, total = 100;
-    bool counted = false; // in Units rather than percent
-    if (Counter) {
-        auto [d, t] = Counter();
-        if (t > 0) {
-            done = std::min(d, t);
-            total = t;
-            counted = !Units.empty();
-        }
-    } else if (TotalUnits > 0) {
-        done = long(std::lround(double(Position_) * double(TotalUnits) / 100.0));
-        total = TotalUnits;
-        counted = !Units.empty();
-    }
-    const int percent = total > 0 ? int(done * 100 / total) : 0;
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - Started_).count();
-    const double rate = elapsed > 0 ? double(done) / elapsed : 0;
-    std::string eta = "--:--";
-    if (rate > 0 && done > 0)
-        eta = FormatDuration(double(total - done) / rate);
+    if (Units_.empty())
+        Rate_.Update(Position_, 100);
+    const bool counted = !Units_.empty();
+    const long done = Rate_.Done(), total = Rate_.Total();
+    const int percent = Rate_.Percent();
+    const double rate = Rate_.PerSecond();
+    const double left = Rate_.SecondsLeft();
+    const std::string eta = left >= 0 && done > 0 ? FormatDuration(left) : "--:--";
 
     char figures[160];
     if (!counted)
@@ -119,7 +116,7 @@ void TerminalProgress::Draw(bool Force) {
                       eta.c_str());
     else
         std::snprintf(figures, sizeof figures, "%3d%%  %ld/%ld %s  %.1f %s/s  ETA %s", percent,
-                      done, total, Units.c_str(), rate, Units.c_str(), eta.c_str());
+                      done, total, Units_.c_str(), rate, Units_.c_str(), eta.c_str());
 
     if (Interactive_) {
         constexpr int BarWidth = 24;
@@ -139,7 +136,7 @@ void TerminalProgress::Draw(bool Force) {
     int quarter = percent / 25;
     if (!Force && quarter == LastQuarter_)
         return;
-    if (!Force && Counter == nullptr && !counted && Position_ == 0)
+    if (!Force && !counted && Position_ == 0)
         return;
     LastQuarter_ = quarter;
     std::string line;

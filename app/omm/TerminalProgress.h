@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 namespace omm::cli {
@@ -24,16 +23,11 @@ public:
     void SetProgress(int Position, const std::string& Text) override;
     void EndProgress() override;
     void ShowStatus(const std::string& Text, bool AutoRestore) override;
+    // Shows "done/total unit" with the rate in units per second and the time left.
+    void SetCount(long Done, long Total, const std::string& Unit) override;
 
     // Prefix of every line, e.g. "[2/5] clip.avi".
     void SetLabel(const std::string& Label) { Label_ = Label; }
-    // When set, the display asks it for (done, total) units instead of trusting the
-    // position, e.g. frames written so far by an external program.
-    std::function<std::pair<long, long>()> Counter;
-    // Name of the units the rate is given in ("frames"); empty: percent.
-    std::string Units;
-    // Total units of the stage for the rate of percentage-driven stages (0: percent).
-    long TotalUnits = 0;
 
     // A line of its own (clears the bar first on a terminal).
     void Line(const std::string& Text);
@@ -53,7 +47,8 @@ private:
     std::string Stage_;
     int Position_ = 0;
     int LastQuarter_ = -1;
-    std::chrono::steady_clock::time_point Started_;
+    TProgressRate Rate_; // of the stage, in units when counted, else in percent
+    std::string Units_;  // the stage's unit ("frames"); empty: percent
     QTimer Redraw_;
     size_t DrawnWidth_ = 0;
 };

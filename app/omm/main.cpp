@@ -2,6 +2,8 @@
 
 #include "CommandRegistry.h"
 
+#include "core/uFileError.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <algorithm>
@@ -83,11 +85,20 @@ int main(int argc, char** argv) {
     }
     for (const auto& command : commands()) {
         if (command.name == args[0]) {
+            // One policy for every command: a failure is one line "omm: FILE: reason"
+            // on stderr and exit status 1; nothing escapes to abort the process.
             try {
                 return command.run({args.begin() + 1, args.end()});
             } catch (const UsageError& e) {
                 return usageError(e.message);
+            } catch (const TFileError& e) {
+                std::cerr << "omm: " << e.File << ": " << e.Reason << "\n";
+            } catch (const std::exception& e) {
+                std::cerr << "omm: " << e.what() << "\n";
+            } catch (...) {
+                std::cerr << "omm: " << args[0] << ": an unexpected error stopped the command\n";
             }
+            return ExitFailed;
         }
     }
     return usageError("unknown command '" + args[0] + "'");

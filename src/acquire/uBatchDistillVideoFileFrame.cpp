@@ -147,18 +147,26 @@ void TBatchDistillVideoFileFrame::Run() {
     progress.EndProgress();
     Running_ = false;
     if (error.empty() && Cancelled_)
-        error = SourceFile + ": the frame extraction was cancelled";
+        error = "the frame extraction was cancelled";
     if (error.empty() && Target.Frames->Count() == 0) {
         // Nothing to encode: reporting success here would write an empty device video.
-        error = SourceFile + ": no frame could be extracted";
+        error = "no frame could be extracted";
         std::string why = trim(LastBatchErrors);
         if (!why.empty())
             error += " (" + why + ")";
     }
+    if (error.empty() && BatchFailed_) {
+        error = "the frame extraction failed partway";
+        std::string why = trim(LastBatchErrors);
+        if (!why.empty())
+            error += " (" + why + ")";
+        Target.Frames->Clear();
+    }
+    LastReason = error;
     Target = {};
     if (!error.empty()) {
         if (OnFailed)
-            OnFailed(error);
+            OnFailed(SourceFile + ": " + error);
         return;
     }
     if (OnFinished)
@@ -196,6 +204,7 @@ void TBatchDistillVideoFileFrame::ExtractFrames() {
     ChunkFolder = ImageFolder;
     ChunkFolders.clear();
     LastBatchErrors.clear();
+    BatchFailed_ = false;
     // The job and batch files have fixed names: one extraction at a time writes them.
     TDistillFolderLock lock(DistillFolder, "frames");
     for (size_t i = 0; i < ranges.size() && !Cancelled_; ++i) {
@@ -206,7 +215,10 @@ void TBatchDistillVideoFileFrame::ExtractFrames() {
         }
         WriteJob();
         WriteBatch();
-        RunBatch();
+        // A failing run fails the extraction, even when it left some frames: taking
+        // them would make a video that silently stops partway.
+        if (RunBatch() != 0 && !Cancelled_)
+            BatchFailed_ = true;
         ChunkFolders.push_back(ChunkFolder);
     }
 }

@@ -23,7 +23,7 @@ class TVideoInfo;
 // so these are handed over per source and never kept past its end.
 struct TFrameExtractionTarget {
     TLMSetVideoInfo* Profile = nullptr; // PlaySpeed, key-frame interval, BaseFrames
-    TVideoInfo* Info = nullptr;         // the AVI header values of the source
+    const TVideoInfo* Info = nullptr;   // the AVI values of the source
     TMediaResManager* Frames = nullptr; // the frame list to fill
     TProgressSink* Progress = nullptr;  // may be null
 };
@@ -83,6 +83,9 @@ public:
     static std::vector<std::pair<int, int>> ChunkRanges(int TotalFrames, int DurationMs,
                                                         int MicroSecPerFrame);
 
+    // Why the last extraction failed, without the file's name (empty after success).
+    std::string LastReason;
+
     // What the last batch run wrote on its error output (vdub's reasons).
     std::string LastBatchErrors;
 
@@ -93,5 +96,6 @@ private:
     QTimer StartTimer_;
     bool Running_ = false;
     bool Cancelled_ = false;
+    bool BatchFailed_ = false; // a vdub run ended with an error
     std::function<void()> CancelHook_;
 };

@@ -177,6 +177,40 @@ bool TDistillSound::HasSoundTrack(const std::string& File) {
     return av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0) >= 0 && decoder;
 }
 
+bool TDistillSound::IsMp3File(const std::string& File) {
+    std::error_code ec;
+    if (!fs::is_regular_file(File, ec))
+        return false; // never opened: a FIFO would block, a device never end
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, File.c_str(), av_find_input_format("mp3"), nullptr) < 0)
+        return false;
+    std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0 || raw->nb_streams < 1)
+        return false;
+    // The MP3 reader takes many files on trust when it is told the format: the first
+    // packet must decode as an MP3 frame, which a text or a WAV file never does.
+    const AVStream* stream = raw->streams[0];
+    if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO ||
+        stream->codecpar->codec_id != AV_CODEC_ID_MP3 || stream->codecpar->sample_rate <= 0)
+        return false;
+    const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MP3);
+    std::unique_ptr<AVCodecContext, CodecCloser> codec(avcodec_alloc_context3(decoder));
+    if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0 ||
+        avcodec_open2(codec.get(), decoder, nullptr) < 0)
+        return false;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool decoded = false;
+    for (int tries = 0; tries < 8 && !decoded && av_read_frame(raw, packet) >= 0; ++tries) {
+        if (avcodec_send_packet(codec.get(), packet) >= 0)
+            decoded = avcodec_receive_frame(codec.get(), frame) >= 0 && frame->nb_samples > 0;
+        av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    return decoded;
+}
+
 TSoundChain TDistillSound::PlanChain(int Bits, int Channels, int Rate, const TSoundInfo& Target) {
     TSoundChain chain;
     chain.SourceBits = Bits;
@@ -195,6 +229,15 @@ TSoundChain TDistillSound::PlanChain(int Bits, int Channels, int Rate, const TSo
 
 void TDistillSound::SetNames() {
     std::string stem = stemOf(SourceFile);
+    // The intermediate names add an extension and a temporary suffix to the stem: a
+    // source named near the length limit of a file name would leave no room for them.
+    constexpr size_t MaxStemBytes = 160;
+    if (stem.size() > MaxStemBytes) {
+        size_t cut = MaxStemBytes;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a UTF-8 character
+        stem.resize(cut);
+    }
     WaveFile = DistillFolder + stem + ".wav";
     MP3File = DistillFolder + stem + ".MP3";
     AltWaveFile = DistillFolder + "Sound.wav";
@@ -226,6 +269,12 @@ void TDistillSound::Cleanup() {
     removeQuietly(AltWaveFile);
 }
 
+void TDistillSound::SetError(const std::string& File, const std::string& Reason) {
+    LastErrorFile = File;
+    LastReason = Reason;
+    LastError = File.empty() ? Reason : File + ": " + Reason;
+}
+
 std::string TDistillSound::Distill() {
     // The intermediate names are fixed, so one extraction at a time uses the folder.
     TDistillFolderLock lock(DistillFolder, "sound");
@@ -234,21 +283,23 @@ std::string TDistillSound::Distill() {
 
 std::string TDistillSound::DistillHoldingLock() {
     LastError.clear();
+    LastErrorFile.clear();
+    LastReason.clear();
     NoSoundTrack = false;
     if (!existsFile(SourceFile)) {
-        LastError = SourceFile + ": the file does not exist";
+        SetError(SourceFile, "the file does not exist");
         return {};
     }
     SetNames();
     std::string beside = besideMp3(SourceFile);
-    if (existsFile(beside)) {
+    if (TakeExistingMp3 && existsFile(beside)) {
         MP3File = beside;
         return MP3File;
     }
     removeQuietly(MP3File);
     std::string firstWave = WaveFile;
     if (!existsFile(LibraryPath())) {
-        LastError = LibraryPath() + ": the sound library is missing";
+        SetError(LibraryPath(), "the sound library is missing");
         return {};
     }
     std::string produced = CallLibrary(false, WaveFile);
@@ -271,15 +322,15 @@ std::string TDistillSound::DistillHoldingLock() {
         }
     } else if (!HasSoundTrack(SourceFile)) {
         NoSoundTrack = true;
-        LastError = SourceFile + ": the video has no sound track";
+        SetError(SourceFile, "the video has no sound track");
     } else {
-        LastError = SourceFile + ": its sound track cannot be decoded";
+        SetError(SourceFile, "its sound track cannot be decoded");
     }
     Cleanup();
     if (existsFile(MP3File))
         return MP3File;
     if (LastError.empty())
-        LastError = SourceFile + ": no sound was extracted";
+        SetError(SourceFile, "no sound was extracted");
     return {};
 }
 
@@ -298,7 +349,7 @@ bool TDistillSound::DistillToMP3(const std::string& File) {
     if (copied)
         fs::rename(temp, target, ec);
     if (!copied || ec) {
-        LastError = target + ": cannot write the sound file (" + ec.message() + ")";
+        SetError(target, "cannot write the sound file (" + ec.message() + ")");
         fs::remove(temp, ec);
     }
     removeQuietly(result);
@@ -312,13 +363,13 @@ bool TDistillSound::EncodeMP3() {
 
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, WaveFile.c_str(), av_find_input_format("wav"), nullptr) < 0) {
-        LastError = WaveFile + ": not a readable WAV file";
+        SetError(WaveFile, "not a readable WAV file");
         return false;
     }
     std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
     if (avformat_find_stream_info(raw, nullptr) < 0 || raw->nb_streams < 1 ||
         raw->streams[0]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
-        LastError = WaveFile + ": not a readable WAV file";
+        SetError(WaveFile, "not a readable WAV file");
         return false;
     }
     const AVCodecParameters* par = raw->streams[0]->codecpar;
@@ -364,7 +415,7 @@ bool TDistillSound::EncodeMP3() {
     worker.join();
     report();
     if (!ok) {
-        LastError = error;
+        SetError({}, error);
         removeQuietly(MP3File);
         return false;
     }

@@ -54,8 +54,13 @@ public:
     // Encodes WaveFile into MP3File; on failure no MP3File is left behind.
     bool EncodeMP3();
 
-    std::string LastError;
+    std::string LastError;     // LastErrorFile + ": " + LastReason
+    std::string LastErrorFile; // the file the error is about
+    std::string LastReason;
     bool NoSoundTrack = false;
+    // Distill answers an MP3 already beside the source without extracting (the file
+    // list's way); a caller that checked that file itself and found it unusable clears it.
+    bool TakeExistingMp3 = true;
     TSoundChain LastChain;
 
     std::string ProgramFolder() const { return ProgramFolder_; }
@@ -72,10 +77,13 @@ public:
     static TSoundChain PlanChain(int Bits, int Channels, int Rate, const TSoundInfo& Target);
     // True when the file exists, can be read and is larger than 2048 bytes.
     static bool IsValidSound(const std::string& File);
+    // True when File is a regular file whose first frames decode as MP3 sound.
+    static bool IsMp3File(const std::string& File);
     // True when the file holds at least one sound stream FFmpeg can decode.
     static bool HasSoundTrack(const std::string& File);
 
 private:
+    void SetError(const std::string& File, const std::string& Reason);
     std::string DistillHoldingLock();
     void SetNames();
     void InstallLibrary();

@@ -56,7 +56,9 @@ TEST_P(FfmpegMovieTest, FramesMatchFfmpegsOwnDecoding) {
     auto frames = run(Omm(), {"swf", movie, "--frames", "0-23", "-o", (dir / "ours").string()});
     ASSERT_EQ(frames.exitCode, 0) << frames.err;
     std::filesystem::create_directories(dir / "ref");
-    ASSERT_TRUE(ffmpeg({"-i", movie, (dir / "ref" / "%06d.png").string()}));
+    // FFmpeg's accurate conversion: chroma interpolated for every pixel, exact rounding.
+    ASSERT_TRUE(ffmpeg({"-i", movie, "-vf", "scale=flags=bilinear+full_chroma_int+accurate_rnd",
+                        (dir / "ref" / "%06d.png").string()}));
     for (int i = 0; i < 24; ++i) {
         char ours[32], ref[32];
         std::snprintf(ours, sizeof ours, "frame_%06d.png", i);

@@ -17,8 +17,9 @@ constexpr size_t MaxStyles = 1 << 16;
 
 // Each shape version reads colours and styles a little differently.
 struct ShapeFormat {
-    int version = 1;    // DefineShape N (1..4); glyphs use 1
-    bool morph = false; // DefineMorphShape (1) or DefineMorphShape2 (2)
+    int version = 1;         // DefineShape N (1..4); glyphs use 1
+    bool morph = false;      // DefineMorphShape (1) or DefineMorphShape2 (2)
+    uint8_t swfVersion = 10; // of the movie: bitmap smoothing depends on it
     bool rgba() const { return version >= 3; }
 };
 
@@ -87,8 +88,10 @@ void ReadFillStyle(SwfBitReader& r, const ShapeFormat& f, SwfFillStyle& s, SwfFi
             *end = s;
             end->matrix = ReadMatrix(r);
         }
+        // Spread mode 2 bits, interpolation mode 2 bits, number of stops 4 bits.
         uint8_t head = r.U8();
         s.spread = SpreadOf(head >> 6);
+        s.linearRgb = ((head >> 4) & 3) == 1;
         int count = head & 0x0F;
         for (int i = 0; i < count; ++i) {
             double ratio = r.U8() / 255.0;
@@ -99,8 +102,10 @@ void ReadFillStyle(SwfBitReader& r, const ShapeFormat& f, SwfFillStyle& s, SwfFi
                 end->stops.push_back({endRatio, ReadRgba(r)});
             }
         }
-        if (end)
+        if (end) {
             end->spread = s.spread;
+            end->linearRgb = s.linearRgb;
+        }
         if (type == 0x13) {
             s.focal = std::clamp(r.Fixed8(), -1.0, 1.0);
             if (end)
@@ -113,7 +118,9 @@ void ReadFillStyle(SwfBitReader& r, const ShapeFormat& f, SwfFillStyle& s, SwfFi
         s.bitmapId = r.U16();
         s.matrix = ReadMatrix(r);
         s.repeat = type == 0x40 || type == 0x42;
-        s.smooth = type == 0x40 || type == 0x41;
+        // Movies before SWF 8 draw every bitmap fill unsmoothed; from SWF 8 on, 0x42
+        // and 0x43 are the unsmoothed kinds.
+        s.smooth = f.swfVersion >= 8 && (type == 0x40 || type == 0x41);
         if (end) {
             *end = s;
             end->matrix = ReadMatrix(r);
@@ -156,10 +163,13 @@ void ReadLineStyles(SwfBitReader& r, const ShapeFormat& f, std::vector<SwfLineSt
         if (endOut)
             e.width = r.U16();
         if (styled) {
+            // Sixteen bits of flags: start cap 2, join 2, has fill 1, no horizontal
+            // scale 1, no vertical scale 1, pixel hinting 1, reserved 5, no close 1,
+            // end cap 2. One bit too many here shifts every style after the first.
             uint32_t startCap = r.UBits(2), join = r.UBits(2);
             bool hasFill = r.Flag();
-            r.UBits(4); // horizontal/vertical scaling, pixel hinting: not used
-            r.UBits(5);
+            r.UBits(3); // no horizontal/vertical scale, pixel hinting: not used
+            r.UBits(5); // reserved
             r.UBits(1); // no close
             r.UBits(2); // end cap: Qt pens have one cap
             s.cap = CapOf(startCap);
@@ -682,8 +692,9 @@ std::vector<SwfShapeGroup> BuildShapeGroups(const std::vector<SwfEdge>& edges, i
     return groups;
 }
 
-std::shared_ptr<SwfShape> ParseShape(const SwfTag& tag) {
+std::shared_ptr<SwfShape> ParseShape(const SwfTag& tag, uint8_t swfVersion) {
     ShapeFormat f;
+    f.swfVersion = swfVersion;
     switch (tag.code) {
     case TagDefineShape2:
         f.version = 2;
@@ -719,8 +730,9 @@ std::shared_ptr<SwfShape> ParseShape(const SwfTag& tag) {
     return shape;
 }
 
-std::shared_ptr<SwfMorphShape> ParseMorphShape(const SwfTag& tag) {
+std::shared_ptr<SwfMorphShape> ParseMorphShape(const SwfTag& tag, uint8_t swfVersion) {
     ShapeFormat f;
+    f.swfVersion = swfVersion;
     f.morph = true;
     f.version = tag.code == TagDefineMorphShape2 ? 2 : 1;
     SwfBitReader r(tag.body);
@@ -1006,6 +1018,81 @@ std::shared_ptr<SwfEditText> ParseEditText(const SwfTag& tag, uint8_t version) {
             edit->text.fill(QLatin1Char('*'));
     }
     return edit;
+}
+
+namespace {
+
+// Skips a FILTERLIST (button records of SWF 8): the filters are not drawn, but their
+// sizes differ by kind and the next record starts after them.
+bool SkipFilters(SwfBitReader& r) {
+    int count = r.U8();
+    for (int i = 0; i < count && !r.Overrun(); ++i) {
+        switch (r.U8()) {
+        case 0: // drop shadow
+            r.Skip(23);
+            break;
+        case 1: // blur
+            r.Skip(9);
+            break;
+        case 2: // glow
+            r.Skip(15);
+            break;
+        case 3: // bevel
+            r.Skip(27);
+            break;
+        case 4: // gradient glow
+        case 7: // gradient bevel
+            r.Skip(static_cast<size_t>(r.U8()) * 5 + 19);
+            break;
+        case 5: { // convolution
+            size_t cells = static_cast<size_t>(r.U8()) * r.U8();
+            r.Skip(8 + cells * 4 + 4 + 1);
+            break;
+        }
+        case 6: // colour matrix
+            r.Skip(80);
+            break;
+        default:
+            return false;
+        }
+    }
+    return !r.Overrun();
+}
+
+} // namespace
+
+std::shared_ptr<SwfButton> ParseButton(const SwfTag& tag) {
+    auto button = std::make_shared<SwfButton>();
+    bool two = tag.code == TagDefineButton2;
+    SwfBitReader r(tag.body);
+    r.U16();
+    if (two) {
+        r.U8();  // track as menu
+        r.U16(); // offset of the actions
+    }
+    constexpr size_t MaxRecords = 4096;
+    while (!r.Overrun() && button->records.size() < MaxRecords) {
+        uint8_t flags = r.U8();
+        if (flags == 0 || r.Overrun())
+            break;
+        SwfButtonRecord rec;
+        rec.states = flags & 0x0F;
+        bool hasFilters = flags & 0x10, hasBlend = flags & 0x20;
+        rec.id = r.U16();
+        rec.depth = r.U16();
+        rec.matrix = ReadMatrix(r);
+        if (two) {
+            rec.cx = ReadColorTransform(r, true);
+            if (hasFilters && !SkipFilters(r))
+                break;
+            if (hasBlend)
+                r.U8();
+        }
+        if (r.Overrun())
+            break;
+        button->records.push_back(rec);
+    }
+    return button;
 }
 
 std::optional<SwfVideoStream> ParseVideoStream(const SwfTag& tag) {

@@ -46,6 +46,7 @@ struct SwfFillStyle {
     QGradientStops stops; // positions 0..1
     QGradient::Spread spread = QGradient::PadSpread;
     double focal = 0;
+    bool linearRgb = false; // stops interpolated in linear RGB (SWF 8), else in sRGB
     uint16_t bitmapId = 0;
     bool repeat = true;
     bool smooth = true;
@@ -90,7 +91,8 @@ struct SwfShape {
 // Assembles edges into closed contours per fill style and strokes per line style.
 std::vector<SwfShapeGroup> BuildShapeGroups(const std::vector<SwfEdge>& edges, int groupCount);
 
-std::shared_ptr<SwfShape> ParseShape(const SwfTag& tag);
+// swfVersion is the movie's: bitmap fills of movies before SWF 8 are never smoothed.
+std::shared_ptr<SwfShape> ParseShape(const SwfTag& tag, uint8_t swfVersion = 10);
 
 struct SwfMorphShape {
     SwfRect startBounds, endBounds;
@@ -104,7 +106,7 @@ private:
     int cachedRatio_ = -1;
     std::shared_ptr<const SwfShape> cached_;
 };
-std::shared_ptr<SwfMorphShape> ParseMorphShape(const SwfTag& tag);
+std::shared_ptr<SwfMorphShape> ParseMorphShape(const SwfTag& tag, uint8_t swfVersion = 10);
 
 struct SwfFont {
     QString name;
@@ -153,6 +155,20 @@ struct SwfEditText {
     QString text; // plain text (HTML already reduced to text)
 };
 std::shared_ptr<SwfEditText> ParseEditText(const SwfTag& tag, uint8_t version);
+
+// One character of a button (DefineButton, DefineButton2) and the states it shows in.
+struct SwfButtonRecord {
+    enum State : uint8_t { Up = 1, Over = 2, Down = 4, HitTest = 8 };
+    uint8_t states = 0;
+    uint16_t id = 0;
+    uint16_t depth = 0;
+    QTransform matrix;
+    SwfColorTransform cx; // DefineButton2 only
+};
+struct SwfButton {
+    std::vector<SwfButtonRecord> records; // in file order
+};
+std::shared_ptr<SwfButton> ParseButton(const SwfTag& tag);
 
 struct SwfVideoStream {
     uint16_t frames = 0, width = 0, height = 0;

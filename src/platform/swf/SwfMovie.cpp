@@ -329,13 +329,23 @@ std::shared_ptr<const SwfMovie> SwfMovie::FromBytes(std::vector<uint8_t> bytes,
         if (movie->data_.size() < HeaderBytes + expected)
             truncated = true;
     }
-    if (truncated)
-        movie->warning_ = "the movie is cut short (" + std::to_string(movie->data_.size()) +
-                          " of " + std::to_string(h.fileLength) +
-                          " bytes); showing the part that could be read";
     if (!movie->Parse(limits, error)) {
         error = name + ": " + error;
         return nullptr;
+    }
+    if (truncated) {
+        // Some encoders count the length one byte (or more) too long: when every tag
+        // up to the End tag was read, nothing is missing.
+        std::string have = std::to_string(movie->data_.size()),
+                    stated = std::to_string(h.fileLength);
+        if (movie->everyTagRead_) {
+            if (movie->warning_.empty())
+                movie->warning_ = "the header states a length of " + stated +
+                                  " bytes but the movie holds " + have + "; every tag was read";
+        } else {
+            movie->warning_ = "the movie is cut short (" + have + " of " + stated +
+                              " bytes); showing the part that could be read";
+        }
     }
     return movie;
 }
@@ -457,7 +467,8 @@ bool SwfMovie::ParseTimeline(size_t begin, size_t end, SwfTimeline& timeline, in
             current.soundTags.push_back(static_cast<uint32_t>(timeline.tags.size()));
         timeline.tags.push_back(tag);
     }
-    (void)sawEnd;
+    if (depth == 0)
+        everyTagRead_ = sawEnd;
     // Tags after the last ShowFrame make a frame only when the timeline has no other:
     // Flash never shows them otherwise.
     if (timeline.frames.empty() && timeline.tags.size() > current.firstTag) {

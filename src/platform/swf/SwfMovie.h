@@ -42,6 +42,7 @@ enum TagCode : uint16_t {
     TagDefineShape2 = 22,
     TagProtect = 24,
     TagPlaceObject2 = 26,
+    TagDefineButton2 = 34,
     TagRemoveObject2 = 28,
     TagDefineShape3 = 32,
     TagDefineText2 = 33,
@@ -196,6 +197,7 @@ private:
     std::map<uint16_t, SwfTag> definitions_;
     std::span<const uint8_t> jpegTables_;
     uint32_t background_ = 0xFFFFFF;
+    bool everyTagRead_ = false; // the main timeline ended with its End tag
     std::map<uint16_t, uint32_t> statistics_;
 };
 

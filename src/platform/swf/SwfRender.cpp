@@ -48,11 +48,13 @@ std::shared_ptr<T> Cached(std::unordered_map<uint32_t, std::shared_ptr<T>>& cach
 } // namespace
 
 std::shared_ptr<SwfShape> SwfStage::Shape(const SwfTag& tag) {
-    return Cached(shapes_, tag, [](const SwfTag& t) { return ParseShape(t); });
+    return Cached(shapes_, tag,
+                  [this](const SwfTag& t) { return ParseShape(t, movie_->Header().version); });
 }
 
 std::shared_ptr<SwfMorphShape> SwfStage::Morph(const SwfTag& tag) {
-    return Cached(morphs_, tag, [](const SwfTag& t) { return ParseMorphShape(t); });
+    return Cached(morphs_, tag,
+                  [this](const SwfTag& t) { return ParseMorphShape(t, movie_->Header().version); });
 }
 
 std::shared_ptr<SwfText> SwfStage::Text(const SwfTag& tag) {
@@ -231,6 +233,8 @@ QPainterPath SwfStage::ClipPath(const DisplayObject& obj, const QTransform& m, i
         out = m.map(Morph(*obj.def)->At(obj.ratio)->outline);
         break;
     case TagDefineSprite:
+    case TagDefineButton:
+    case TagDefineButton2:
         if (obj.sprite)
             for (const auto& [depth, child] : obj.sprite->list)
                 if (child.clipDepth == 0)
@@ -276,6 +280,8 @@ void SwfStage::DrawObject(QPainter& p, const DisplayObject& obj, const QTransfor
         DrawShape(p, *Morph(*obj.def)->At(obj.ratio), m, cx);
         break;
     case TagDefineSprite:
+    case TagDefineButton:
+    case TagDefineButton2:
         if (obj.sprite)
             DrawList(p, *obj.sprite, m, cx, nesting + 1);
         break;
@@ -290,9 +296,64 @@ void SwfStage::DrawObject(QPainter& p, const DisplayObject& obj, const QTransfor
         DrawVideo(p, obj, m, cx);
         break;
     default:
-        break; // buttons, sounds and the like draw nothing here
+        break; // sounds and the like draw nothing
     }
 }
+
+namespace {
+
+QGradientStops GradientStops(const SwfFillStyle& fill, const SwfColorTransform& cx) {
+    QGradientStops stops;
+    for (const auto& [pos, color] : fill.stops)
+        stops.push_back({std::clamp(pos, 0.0, 1.0), cx.Apply(color)});
+    bool alphaVaries = false;
+    for (const auto& stop : stops)
+        alphaVaries |= stop.second.alpha() != stops.front().second.alpha();
+    if (stops.size() < 2 || (!alphaVaries && !fill.linearRgb))
+        return stops;
+    // Qt blends stops as premultiplied colours, so a stop towards transparent lends
+    // the gradient nothing of its hue (red to transparent blue stays red) and linear
+    // RGB is not known to it. Flash blends each straight channel on its own: sample
+    // that blend finely enough that Qt's own blending between samples is invisible.
+    auto toLinear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto toSrgb = [](double c) {
+        return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+    };
+    auto at = [&](double t) {
+        size_t i = 1;
+        while (i + 1 < static_cast<size_t>(stops.size()) &&
+               stops[static_cast<qsizetype>(i)].first < t)
+            ++i;
+        const auto& [p0, c0] = stops[static_cast<qsizetype>(i - 1)];
+        const auto& [p1, c1] = stops[static_cast<qsizetype>(i)];
+        double k = p1 > p0 ? std::clamp((t - p0) / (p1 - p0), 0.0, 1.0) : (t < p1 ? 0.0 : 1.0);
+        double a[3] = {c0.redF(), c0.greenF(), c0.blueF()};
+        double b[3] = {c1.redF(), c1.greenF(), c1.blueF()};
+        double out[3];
+        for (int ch = 0; ch < 3; ++ch) {
+            if (fill.linearRgb)
+                out[ch] = toSrgb(toLinear(a[ch]) + (toLinear(b[ch]) - toLinear(a[ch])) * k);
+            else
+                out[ch] = a[ch] + (b[ch] - a[ch]) * k;
+        }
+        double alpha = c0.alphaF() + (c1.alphaF() - c0.alphaF()) * k;
+        return QColor::fromRgbF(static_cast<float>(std::clamp(out[0], 0.0, 1.0)),
+                                static_cast<float>(std::clamp(out[1], 0.0, 1.0)),
+                                static_cast<float>(std::clamp(out[2], 0.0, 1.0)),
+                                static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+    };
+    constexpr int Samples = 64;
+    QGradientStops fine;
+    for (int i = 0; i <= Samples; ++i) {
+        double t = static_cast<double>(i) / Samples;
+        fine.push_back({t, at(t)});
+    }
+    return fine;
+}
+
+} // namespace
 
 QBrush SwfStage::GradientBrush(const SwfFillStyle& fill, const SwfColorTransform& cx) {
     constexpr double Half = 16384.0; // gradients are defined on a 32768-twip square
@@ -301,10 +362,7 @@ QBrush SwfStage::GradientBrush(const SwfFillStyle& fill, const SwfColorTransform
         gradient = QLinearGradient(-Half, 0, Half, 0);
     else
         gradient = QRadialGradient(QPointF(0, 0), Half, QPointF(fill.focal * Half, 0));
-    QGradientStops stops;
-    for (const auto& [pos, color] : fill.stops)
-        stops.push_back({std::clamp(pos, 0.0, 1.0), cx.Apply(color)});
-    gradient.setStops(stops);
+    gradient.setStops(GradientStops(fill, cx));
     gradient.setSpread(fill.spread);
     QBrush brush(gradient);
     brush.setTransform(fill.matrix);

@@ -19,6 +19,10 @@ constexpr uint16_t TagFreeCharacter = 3;
 
 using Value = std::variant<double, std::string>;
 
+uint16_t IdOfTag(const SwfTag& tag) {
+    return tag.body.size() >= 2 ? static_cast<uint16_t>(tag.body[0] | (tag.body[1] << 8)) : 0;
+}
+
 bool Truthy(const Value& v) {
     if (auto d = std::get_if<double>(&v))
         return *d != 0 && !std::isnan(*d);
@@ -134,8 +138,13 @@ void SwfStage::Tick(bool loop) {
 
 void SwfStage::Goto(const std::shared_ptr<Instance>& inst, int frame, bool sequential) {
     int count = static_cast<int>(inst->timeline->FrameCount());
-    if (count == 0)
+    if (count == 0) {
+        // A button: the sprites among its characters start with it.
+        for (auto& [depth, obj] : inst->list)
+            if (obj.sprite && obj.sprite->frame < 0)
+                Goto(obj.sprite, 0, false);
         return;
+    }
     frame = std::clamp(frame, 0, count - 1);
     if (frame == inst->frame)
         return;
@@ -259,6 +268,53 @@ void SwfStage::EnterFrame(const std::shared_ptr<Instance>& inst, int frame, Mode
 } // namespace omm::swf
 
 namespace omm::swf {
+
+std::shared_ptr<SwfStage::Instance> SwfStage::NewButton(const SwfTag& def, int nesting,
+                                                        std::map<uint16_t, DisplayObject>* reuse,
+                                                        uint16_t depth) {
+    if (reuse) {
+        auto it = reuse->find(depth);
+        if (it != reuse->end() && it->second.def == &def && it->second.sprite) {
+            auto kept = std::move(it->second.sprite);
+            reuse->erase(it);
+            return kept;
+        }
+    }
+    if (nesting >= MaxNesting || liveInstances_ >= MaxInstances) {
+        Guard("sprites and buttons are nested too deep or too many; some are not shown");
+        return nullptr;
+    }
+    auto inst = std::make_shared<Instance>();
+    inst->timeline = &noTimeline_;
+    inst->id = nextInstanceId_++;
+    inst->spriteId = IdOfTag(def);
+    inst->nesting = nesting;
+    inst->bornTick = tick_;
+    ++liveInstances_;
+    // Nothing presses a button in a sampling run: it shows its up state for good.
+    auto button = ParseButton(def);
+    for (const auto& rec : button->records) {
+        if (!(rec.states & SwfButtonRecord::Up))
+            continue;
+        auto character = defs_.find(rec.id);
+        if (character == defs_.end() || character->second == &def)
+            continue;
+        DisplayObject obj;
+        obj.depth = rec.depth;
+        obj.id = rec.id;
+        obj.def = character->second;
+        obj.matrix = rec.matrix;
+        obj.cx = rec.cx;
+        if (obj.def->code == TagDefineSprite && obj.def->body.size() >= 4)
+            obj.sprite = NewSprite(*obj.def, nesting + 1, nullptr, rec.depth);
+        else if (obj.def->code == TagDefineButton || obj.def->code == TagDefineButton2)
+            continue; // buttons inside buttons are not allowed
+        if (auto old = inst->list.find(rec.depth); old != inst->list.end())
+            Ended(old->second);
+        inst->list.insert_or_assign(rec.depth, std::move(obj));
+    }
+    return inst;
+}
 
 std::shared_ptr<SwfStage::Instance> SwfStage::NewSprite(const SwfTag& def, int nesting,
                                                         std::map<uint16_t, DisplayObject>* reuse,
@@ -388,6 +444,8 @@ void SwfStage::Place(const std::shared_ptr<Instance>& inst, const SwfTag& tag,
             Remove(*inst, depth);
         if (obj.def->code == TagDefineSprite && obj.def->body.size() >= 4)
             obj.sprite = NewSprite(*obj.def, inst->nesting + 1, reuse, depth);
+        else if (obj.def->code == TagDefineButton || obj.def->code == TagDefineButton2)
+            obj.sprite = NewButton(*obj.def, inst->nesting + 1, reuse, depth);
     }
     auto placed = inst->list.insert_or_assign(depth, std::move(obj)).first;
     if (mode == Mode::Enter && placed->second.sprite && placed->second.sprite->frame < 0)

@@ -91,6 +91,9 @@ private:
                std::map<uint16_t, DisplayObject>* reuse, Mode mode);
     void Remove(Instance& inst, uint16_t depth);
     void Ended(DisplayObject& obj);
+    // A button shows its up-state characters as a list of their own, with no timeline.
+    std::shared_ptr<Instance> NewButton(const SwfTag& def, int nesting,
+                                        std::map<uint16_t, DisplayObject>* reuse, uint16_t depth);
     std::shared_ptr<Instance> NewSprite(const SwfTag& def, int nesting,
                                         std::map<uint16_t, DisplayObject>* reuse, uint16_t depth);
     void RunActions();
@@ -124,6 +127,7 @@ private:
 
     std::shared_ptr<const SwfMovie> movie_;
     std::shared_ptr<Instance> root_;
+    SwfTimeline noTimeline_; // of button instances
     // Characters as defined at the current point of the main timeline: ids may be
     // defined again after a FreeCharacter (some encoders redefine the same bitmap
     // and shape ids for every frame).

@@ -112,9 +112,12 @@ bool SwfVideoDecoder::DecodeOne(const SwfTag& tag) {
             continue;
         }
         bool alpha = f->format == AV_PIX_FMT_YUVA420P;
+        // Chroma interpolated for every pixel with exact rounding: the fast path
+        // shares one chroma sample between two pixels and smears colour edges.
+        constexpr int Flags = SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
         codec_->scaler = sws_getCachedContext(
             codec_->scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
-            f->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            f->height, AV_PIX_FMT_BGRA, Flags, nullptr, nullptr, nullptr);
         QImage image(f->width, f->height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (codec_->scaler && !image.isNull()) {
             uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};

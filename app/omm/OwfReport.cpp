@@ -1,0 +1,119 @@
+#include "OwfReport.h"
+
+#include "CommandRegistry.h"
+#include "container/uGbkText.h"
+#include "oflash/OwfFormat.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+namespace omm::cli {
+namespace {
+
+std::string Hex(const std::array<uint8_t, 32>& Bytes) {
+    std::string Out;
+    char Buf[3];
+    for (const uint8_t B : Bytes) {
+        std::snprintf(Buf, sizeof Buf, "%02x", B);
+        Out += Buf;
+    }
+    return Out;
+}
+
+std::string Hex32(uint32_t V) {
+    char Buf[16];
+    std::snprintf(Buf, sizeof Buf, "0x%08X", V);
+    return Buf;
+}
+
+const char* SoundName(uint8_t Format) {
+    switch (owf::TSoundFormat(Format)) {
+    case owf::TSoundFormat::Mp3:
+        return "MP3";
+    case owf::TSoundFormat::Wav:
+        return "WAV";
+    }
+    return "unknown format";
+}
+
+void PrintResource(const owf::TResource& R, std::ostream& Out) {
+    Out << "  ID" << R.Id << ": ";
+    if (R.Kind == owf::TResourceKind::Picture)
+        Out << "picture " << (R.Format == uint8_t(owf::TPictureFormat::Bmp) ? "BMP" : "unknown")
+            << " " << R.Width << " x " << R.Height << ", " << R.BitsPerPixel << " bits";
+    else
+        Out << "sound " << SoundName(R.Format) << " " << R.SampleRate << " Hz, " << R.Channels
+            << (R.Channels == 1 ? " channel" : " channels")
+            << (R.BitsPerSample ? ", " + std::to_string(R.BitsPerSample) + " bits" : "") << ", "
+            << R.BitRate << " bit/s, " << R.DurationMs << " ms";
+    Out << "; offset " << R.Offset << ", " << R.Size << " bytes, SHA-256 " << Hex(R.Sha256) << "\n";
+}
+
+} // namespace
+
+bool IsCoursewareFileName(const std::string& FileName) {
+    if (FileName.size() < 4)
+        return false;
+    std::string Ext = FileName.substr(FileName.size() - 4);
+    std::transform(Ext.begin(), Ext.end(), Ext.begin(),
+                   [](unsigned char C) { return char(std::tolower(C)); });
+    return Ext == ".owf";
+}
+
+void PrintCoursewareReport(const std::string& FileName, std::ostream& Out) {
+    std::ifstream In(FileName, std::ios::binary);
+    if (!In)
+        throw std::runtime_error(FileName + ": cannot open the file");
+    const std::vector<uint8_t> Bytes{std::istreambuf_iterator<char>(In),
+                                     std::istreambuf_iterator<char>()};
+    if (In.bad())
+        throw std::runtime_error(FileName + ": cannot read the file");
+    const owf::TCourseware C = owf::ReadOwf(Bytes, FileName);
+    const owf::THead& H = C.Head;
+    const size_t End = Bytes.size();
+    const uint32_t Crc = uint32_t(Bytes[End - 4]) | uint32_t(Bytes[End - 3]) << 8 |
+                         uint32_t(Bytes[End - 2]) << 16 | uint32_t(Bytes[End - 1]) << 24;
+    Out << "File: " << FileName << "\n"
+        << "Format: OWF " << unsigned(Bytes[8] | Bytes[9] << 8) << "."
+        << unsigned(Bytes[10] | Bytes[11] << 8) << ", " << Bytes.size() << " bytes, CRC-32 "
+        << Hex32(Crc) << " (checked)\n"
+        << "Model: " << H.Model << "\n"
+        << "Name: " << GbkToUtf8(H.Name) << "\n"
+        << "Course code: "
+        << (H.CourseCode == owf::NoCourseCode ? std::string("none") : std::to_string(H.CourseCode))
+        << "\n"
+        << "Screen: " << H.ScreenWidth << " x " << H.ScreenHeight << "\n"
+        << "Model sound: " << SoundName(uint8_t(H.ModelSound)) << "\n";
+    uint64_t Total = 0;
+    Out << "\nResources: " << C.Resources.size() << "\n";
+    for (const owf::TResource& R : C.Resources) {
+        PrintResource(R, Out);
+        Total += R.Size;
+    }
+    Out << "\nBlocks: " << C.Blocks.size() << "\n";
+    for (const owf::TBlock& B : C.Blocks) {
+        Out << "  frame " << B.Frame << ": sound ID" << B.SoundId << " (" << B.DurationMs
+            << " ms), " << B.Pictures.size()
+            << (B.Pictures.size() == 1 ? " picture\n" : " pictures\n");
+        for (const owf::TPictureShow& P : B.Pictures)
+            Out << "    ID" << P.Id << " at (" << P.X << ", " << P.Y << ") from " << P.StartMs
+                << " ms for " << P.DurationMs << " ms\n";
+    }
+    Out << "\nSummary: " << C.Resources.size() << " resources of " << Total << " bytes, "
+        << C.Blocks.size() << " blocks, script of " << C.Script.size() << " bytes\n";
+}
+
+int InspectCourseware(const std::string& FileName) {
+    try {
+        PrintCoursewareReport(FileName, std::cout);
+    } catch (const std::exception& E) {
+        std::cerr << "omm: " << E.what() << "\n";
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+} // namespace omm::cli

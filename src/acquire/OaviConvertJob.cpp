@@ -1,0 +1,494 @@
+#include "acquire/OaviConvertJob.h"
+
+#include "acquire/uAviProbe.h"
+#include "container/MediaResManagerUnit.h"
+#include "container/uVideoEncode.h"
+#include "core/uProgressSink.h"
+#include "settings/LMSetConstUnit.h"
+#include "settings/SystemParameterUnit.h"
+#include "settings/VideoInfoUnit.h"
+#include "sound/uDistillSound.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A reason that fails the file; the job turns it into the result.
+struct TJobFailure {
+    std::string Reason;
+};
+
+// What a path is when it is not a regular file; empty for a regular file.
+std::string whatIsInTheWay(const std::string& Path) {
+    struct stat st {};
+    if (::stat(Path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR
+                   ? "the file does not exist"
+                   : std::string("the file cannot be read (") + std::strerror(errno) + ")";
+    if (S_ISREG(st.st_mode))
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return "this is a folder, not a video file";
+    if (S_ISFIFO(st.st_mode))
+        return "this is a named pipe (FIFO), not a video file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "this is a device, not a video file";
+    if (S_ISSOCK(st.st_mode))
+        return "this is a socket, not a video file";
+    return "this is not a regular file";
+}
+
+bool existsNoFollow(const std::string& Path) {
+    struct stat st {};
+    return ::lstat(Path.c_str(), &st) == 0;
+}
+
+bool isRealFolder(const std::string& Path) {
+    struct stat st {};
+    return ::lstat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularNoFollow(const std::string& Path) {
+    struct stat st {};
+    return ::lstat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string upper(std::string Text) {
+    for (char& c : Text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return Text;
+}
+
+// Forwards the encoder's progress and adds the frame count, so every display shows
+// done/total frames with one rate and time left. The encoder advances one step for
+// every max(1, frames / 100) frames it has encoded.
+class TEncodeProgress : public TProgressSink {
+public:
+    TEncodeProgress(TProgressSink& Out, long Frames)
+        : Out_(Out), Frames_(Frames), Step_(std::max(1L, Frames / 100)) {}
+    void BeginProgress(const std::string& Text) override {
+        Steps_ = 0;
+        Out_.BeginProgress(Text);
+    }
+    void SetProgress(int Position, const std::string& Text) override {
+        Out_.SetProgress(Position, Text);
+        if (Position < 0) {
+            ++Steps_;
+            Out_.SetCount(std::min(Frames_, Steps_ * Step_), Frames_, "frames");
+        }
+    }
+    void EndProgress() override { Out_.EndProgress(); }
+    void ShowStatus(const std::string& Text, bool AutoRestore) override {
+        Out_.ShowStatus(Text, AutoRestore);
+    }
+    void Finished() { Out_.SetCount(Frames_, Frames_, "frames"); }
+
+private:
+    TProgressSink& Out_;
+    long Frames_;
+    long Step_;
+    long Steps_ = 0;
+};
+
+} // namespace
+
+// One run of the job: what it created, so that cleanup removes exactly that.
+class TOaviConvertJob::TRun {
+public:
+    TRun(TOaviConvertJob& Job, TProgressSink& Progress) : Job_(Job), Progress_(Progress) {}
+    ~TRun() { Cleanup(); }
+
+    TOaviJobResult Execute() {
+        Result_.File = Job_.Spec_.Source;
+        try {
+            Steps();
+            Result_.Ok = true;
+        } catch (const TJobFailure& f) {
+            Result_.Reason = f.Reason;
+        } catch (const std::exception& e) {
+            Result_.Reason = e.what();
+        }
+        if (Cancelled()) {
+            Result_.Ok = false;
+            Result_.Cancelled = true;
+            Result_.Reason = "interrupted; everything this run made is removed";
+        }
+        Cleanup();
+        if (!Result_.Ok) {
+            std::error_code ec;
+            if (OutputWritten_)
+                fs::remove(Result_.Output, ec);
+            Result_.Frames = 0;
+            Result_.Bytes = 0;
+        }
+        return Result_;
+    }
+
+private:
+    struct TSoundOutcome {
+        std::string File;
+        std::string Error;
+        bool NoSoundTrack = false;
+    };
+
+    bool Cancelled() const { return Job_.Cancel_ && Job_.Cancel_->load(); }
+    void CheckCancel() const {
+        if (Cancelled())
+            throw TJobFailure{"interrupted"};
+    }
+    void Warn(const std::string& Text) { Result_.Warnings.push_back(Text); }
+
+    void Steps() {
+        const TOaviJobSpec& spec = Job_.Spec_;
+        const std::string& source = spec.Source;
+        CheckSpec();
+        if (std::string what = whatIsInTheWay(source); !what.empty())
+            throw TJobFailure{what};
+        if (source.find_first_of("\r\n") != std::string::npos)
+            throw TJobFailure{"the name holds a line break, which the frame extraction's job "
+                              "script cannot carry; rename the file"};
+        if (ExtractFileStem(source).empty())
+            throw TJobFailure{"the file name has nothing before its first \".\", so no working "
+                              "folder can be named after it; rename the file"};
+        Result_.Output = spec.Output.empty() ? OutputNameFor(source, Set_->ModelName) : spec.Output;
+        LockSource();
+        ReadSource();
+        CheckCancel();
+        MakeWorkFolder();
+        StartSound();
+        ExtractFrames();
+        CheckCancel();
+        CheckFrameCount(); // before the sound: a damaged file says so first
+        TakeSound();
+        CheckCancel();
+        Encode();
+    }
+
+    void CheckSpec() {
+        const TOaviJobSpec& spec = Job_.Spec_;
+        Set_ = CreateModelSet(spec.Model);
+        if (!Set_ || !Set_->HasVideoFormat())
+            throw TJobFailure{"the model " + (spec.Model.empty() ? "(none)" : spec.Model) +
+                              " takes no device video; choose LM63, LM52 or LM41"};
+        if (spec.Quality < 1 || spec.Quality > 100)
+            throw TJobFailure{"the quality must be from 1 to 100 (got " +
+                              std::to_string(spec.Quality) + ")"};
+        if (spec.FrameRate < 1 || spec.FrameRate > 30)
+            throw TJobFailure{"the frame rate must be from 1 to 30 (got " +
+                              std::to_string(spec.FrameRate) + ")"};
+        TLMSetVideoInfo& profile = *Set_->VideoInfo;
+        profile.CompressGrade = spec.Quality;
+        profile.PlaySpeed = spec.FrameRate;
+        profile.Srt = spec.Subtitles;
+        profile.SoundInfo = spec.Sound;
+        profile.SourceInfo = &Info_;
+    }
+
+    // Two runs of one source would share its working folder and sound: the second one
+    // is refused while the first holds the lock (it goes with the process).
+    void LockSource() {
+        const std::string& source = Job_.Spec_.Source;
+        // Never blocks: a FIFO swapped in after the check opens without waiting.
+        SourceFd_ = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (SourceFd_ < 0)
+            throw TJobFailure{std::string("the file cannot be opened (") + std::strerror(errno) +
+                              ")"};
+        struct stat st {};
+        if (::fstat(SourceFd_, &st) != 0 || !S_ISREG(st.st_mode))
+            throw TJobFailure{"this is not a regular file"};
+        if (::flock(SourceFd_, LOCK_EX | LOCK_NB) != 0)
+            throw TJobFailure{"another conversion of this video is running; convert it again when "
+                              "that one has finished"};
+        SourceBytes_ = uint64_t(st.st_size);
+    }
+
+    void ReadSource() {
+        const std::string& source = Job_.Spec_.Source;
+        try {
+            Probe_ = TAviProbe::Read(source);
+            Probe_.FillInfo(Info_, source, SourceBytes_);
+        } catch (const std::exception& e) {
+            throw TJobFailure{e.what()};
+        }
+        if (Info_.TotalFrames <= 0)
+            throw TJobFailure{"the video holds no frame"};
+        const int64_t claimed = std::max(Probe_.HeaderFrames, Probe_.ExtendedFrames);
+        if (Probe_.ChunkFrames > 0 && Probe_.ChunkFrames < claimed && Probe_.ExtendedFrames < 0 &&
+            Probe_.RiffParts <= 1)
+            Warn("the file holds " + std::to_string(Probe_.ChunkFrames) +
+                 " frames although its header announces " + std::to_string(claimed) +
+                 (Probe_.CutShort ? " (the file is cut short)" : ""));
+    }
+
+    void MakeWorkFolder() {
+        const std::string work = WorkFolderFor(Job_.Spec_.Source);
+        const std::string mark = work + "/" + WorkMarkName;
+        if (existsNoFollow(work)) {
+            // The source is locked, so a marked folder is no live run's: one of ours
+            // that was interrupted. Anything else is the user's and stays untouched.
+            if (!isRealFolder(work) || !isRegularNoFollow(mark))
+                throw TJobFailure{"the folder " + work +
+                                  " is in the way: the conversion works in a folder of that name "
+                                  "beside the video, and this one was not made by it; rename or "
+                                  "move it"};
+            std::error_code ec;
+            fs::remove_all(work, ec);
+            if (ec || existsNoFollow(work))
+                throw TJobFailure{"the working folder " + work +
+                                  " left by an interrupted conversion cannot be removed (" +
+                                  ec.message() + ")"};
+        }
+        if (::mkdir(work.c_str(), 0777) != 0)
+            throw TJobFailure{"the working folder " + work + " cannot be created (" +
+                              std::strerror(errno) + ")"};
+        Work_ = work;
+        {
+            std::ofstream marker(mark, std::ios::binary);
+            marker << "A conversion works in this folder; it is removed when it ends.\n";
+            if (!marker)
+                throw TJobFailure{"the working folder " + work + " cannot be written"};
+        }
+        for (const char* sub : {"/Image", "/Sound"})
+            if (::mkdir((work + sub).c_str(), 0777) != 0)
+                throw TJobFailure{"the working folder " + work + " cannot be written (" +
+                                  std::strerror(errno) + ")"};
+    }
+
+    std::string SoundTarget() const { return Work_ + "/Sound/Sound.mp3"; }
+
+    void StartSound() {
+        const std::string& source = Job_.Spec_.Source;
+        const std::string beside = TSystemParameter::ChangeExt(source, ".mp3");
+        bool extract = true;
+        if (existsNoFollow(beside)) {
+            if (TDistillSound::IsMp3File(beside)) {
+                // The user's file stays: the encoder consumes a link to it.
+                std::error_code ec;
+                fs::create_hard_link(beside, SoundTarget(), ec);
+                if (ec)
+                    fs::copy_file(beside, SoundTarget(), ec);
+                if (ec)
+                    throw TJobFailure{"the sound file " + beside + " cannot be read (" +
+                                      ec.message() + ")"};
+                Warn("the sound is taken from " + beside);
+                extract = false;
+            } else {
+                Warn(beside + " is not an MP3 file and stays untouched; the sound is taken from "
+                              "the video");
+            }
+        }
+        if (!extract)
+            return;
+        // The sound is extracted on a worker while the frames are extracted: the two use
+        // different cores and neither needs the other's result until the encoding.
+        const std::string program = Job_.ProgramFolder_;
+        const std::string distill = Job_.DistillFolder_;
+        const TSoundInfo format = Job_.Spec_.Sound;
+        const std::string target = SoundTarget();
+        Sound_ = std::async(std::launch::async, [=]() -> TSoundOutcome {
+            TSoundOutcome out;
+            TDistillSound distiller(program);
+            if (!distill.empty())
+                distiller.DistillFolder = distill.back() == '/' ? distill : distill + "/";
+            distiller.SoundInfo = format;
+            distiller.TakeExistingMp3 = false;
+            distiller.SourceFile = source;
+            const std::string made = distiller.Distill();
+            if (made.empty()) {
+                out.NoSoundTrack = distiller.NoSoundTrack;
+                out.Error = distiller.LastReason.empty()
+                                ? "its sound cannot be extracted"
+                                : "its sound cannot be extracted: " + distiller.LastReason;
+                return out;
+            }
+            std::error_code ec;
+            fs::rename(made, target, ec);
+            if (ec) {
+                fs::copy_file(made, target, fs::copy_options::overwrite_existing, ec);
+                std::error_code ignore;
+                fs::remove(made, ignore);
+            }
+            if (ec)
+                out.Error = "the extracted sound cannot be kept (" + ec.message() + ")";
+            else
+                out.File = target;
+            return out;
+        });
+    }
+
+    void ExtractFrames() {
+        TOaviFrameSource& frames = *Job_.FrameSource_;
+        TFrameSourceRequest request;
+        request.Source = Job_.Spec_.Source;
+        request.FrameFolder = Work_ + "/Image";
+        request.Info = &Info_;
+        request.Profile = Set_->VideoInfo.get();
+        request.Frames = &Frames_;
+        request.Progress = &Progress_;
+        request.Cancel = Job_.Cancel_;
+        try {
+            frames.Run(request);
+        } catch (const std::exception& e) {
+            throw TJobFailure{e.what()};
+        }
+        Decoded_ = frames.DecodedFrames();
+    }
+
+    void TakeSound() {
+        if (!Sound_.valid()) {
+            SoundFile_ = SoundTarget();
+            return;
+        }
+        TSoundOutcome sound = WaitForSound();
+        if (!sound.File.empty()) {
+            SoundFile_ = sound.File;
+            return;
+        }
+        if (sound.NoSoundTrack) {
+            Warn("the video has no sound track; it is converted without sound");
+            return;
+        }
+        throw TJobFailure{sound.Error};
+    }
+
+    // Waits for the sound worker with the event loop running (a window stays painted).
+    TSoundOutcome WaitForSound() {
+        if (QCoreApplication::instance()) {
+            QEventLoop loop;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (Sound_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                    loop.quit();
+            });
+            poll.start(20);
+            if (Sound_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                loop.exec();
+        }
+        return Sound_.get();
+    }
+
+    void CheckFrameCount() {
+        const long total = Info_.TotalFrames;
+        if (Frames_.Count() == 0)
+            throw TJobFailure{"no frame could be extracted"};
+        if (Decoded_ <= 0 || total <= 0)
+            return;
+        if (double(Decoded_) < MinimumFrameShare * double(total))
+            throw TJobFailure{"only " + std::to_string(Decoded_) + " of its " +
+                              std::to_string(total) +
+                              " frames could be extracted; the file is damaged"};
+        if (Decoded_ + 1 < total)
+            Warn("only " + std::to_string(Decoded_) + " of its " + std::to_string(total) +
+                 " frames could be extracted; the device video is shorter than the source");
+    }
+
+    void Encode() {
+        TLMSetVideoInfo& profile = *Set_->VideoInfo;
+        // The encoder writes under a short name in the working folder and the result is
+        // renamed into place: a source name near the length limit has no room for the
+        // encoder's longer temporary names beside it.
+        const std::string inside =
+            Work_ + "/Output" + fs::path(Result_.Output).extension().string();
+        profile.VideoFileName = inside;
+        TEncodeProgress progress(Progress_, long(Frames_.Count()));
+        TVideoEncode encoder(profile, Set_->ModelName, Frames_, progress);
+        encoder.OutputFile = inside;
+        encoder.SoundFile = SoundFile_;
+        encoder.SubtitleFile =
+            Job_.Spec_.Subtitles ? TSystemParameter::ChangeExt(Job_.Spec_.Source, ".srt") : "";
+        encoder.WorkFolder = Work_;
+        encoder.ShowMessage = [this](const std::string& Text, const std::string&) { Warn(Text); };
+        try {
+            encoder.Execute();
+            progress.Finished();
+        } catch (const std::exception& e) {
+            std::string why = e.what();
+            // The encoder names its target, which is our private name: say the real one.
+            if (why.rfind(inside + ": ", 0) == 0)
+                why.erase(0, inside.size() + 2);
+            throw TJobFailure{why};
+        }
+        CheckCancel();
+        std::error_code ec;
+        fs::rename(inside, Result_.Output, ec);
+        if (ec)
+            throw TJobFailure{"the device video cannot be put in place as " + Result_.Output +
+                              " (" + ec.message() + ")"};
+        OutputWritten_ = true;
+        Result_.Frames = Frames_.Count();
+        Result_.DurationMs = Frames_.Duration;
+        Result_.Bytes = fs::file_size(Result_.Output, ec);
+    }
+
+    void Cleanup() {
+        if (Sound_.valid())
+            WaitForSound(); // its files go with the working folder below
+        if (!Work_.empty()) {
+            std::error_code ec;
+            fs::remove_all(Work_, ec);
+            Work_.clear();
+        }
+        if (SourceFd_ >= 0) {
+            ::close(SourceFd_); // releases the lock
+            SourceFd_ = -1;
+        }
+    }
+
+    TOaviConvertJob& Job_;
+    TProgressSink& Progress_;
+    TOaviJobResult Result_;
+    std::unique_ptr<TLMSetConst> Set_;
+    TVideoInfo Info_;
+    TAviProbe Probe_;
+    TMediaResManager Frames_;
+    std::string Work_;
+    std::string SoundFile_;
+    std::future<TSoundOutcome> Sound_;
+    int SourceFd_ = -1;
+    uint64_t SourceBytes_ = 0;
+    long Decoded_ = 0;
+    bool OutputWritten_ = false;
+};
+
+TOaviConvertJob::TOaviConvertJob(TOaviJobSpec Spec, std::string ProgramFolder)
+    : Spec_(std::move(Spec)), ProgramFolder_(std::move(ProgramFolder)) {
+    FrameSource_ = std::make_unique<TVdubFrameSource>(ProgramFolder_);
+}
+
+TOaviConvertJob::~TOaviConvertJob() = default;
+
+void TOaviConvertJob::SetFrameSource(std::unique_ptr<TOaviFrameSource> Source) {
+    if (Source)
+        FrameSource_ = std::move(Source);
+}
+
+TOaviJobResult TOaviConvertJob::Run(TProgressSink& Progress) {
+    if (!DistillFolder_.empty() && dynamic_cast<TVdubFrameSource*>(FrameSource_.get()))
+        FrameSource_ = std::make_unique<TVdubFrameSource>(ProgramFolder_, DistillFolder_);
+    TRun run(*this, Progress);
+    return run.Execute();
+}
+
+std::string TOaviConvertJob::OutputNameFor(const std::string& Source, const std::string& Model) {
+    return TSystemParameter::ChangeExt(Source, upper(Model) == "LM63" ? ".ovi" : ".omv");
+}
+
+std::string TOaviConvertJob::WorkFolderFor(const std::string& Source) {
+    return ExtractFileDir(Source) + ExtractFileStem(Source);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// One conversion of one AVI source into a device video: the only pipeline of the OAVI
+// kind for listed sources, called by `omm convert`, the window and the tests alike.
+//
+//     TOaviJobSpec spec{.Source = "/v/lesson.avi", .Model = "LM63"};
+//     TOaviConvertJob job(spec, ProgramFolder);
+//     TOaviJobResult r = job.Run(progress);   // r.Ok, or r.File + r.Reason
+//
+// Run takes the sound (the MP3 beside the source, checked, or extracted from the video
+// on a worker thread), has the frame source make the kept frames in a working folder
+// named after the source, encodes the device video beside the source (under a
+// temporary name, renamed when complete) and removes everything it created, whether it
+// ends well, fails or is cancelled. Every state of the run lives in the job.
+//
+// The working folder "DIR/STEM" is used only when this job creates it: it is marked with
+// a file of its own, so a folder left by an interrupted run is recognised and replaced,
+// while any other folder of that name fails the file and stays untouched. Two runs of
+// the same source never overlap: the second one fails at once with a clear reason.
+
+#include "acquire/OaviFrameSource.h"
+#include "settings/LMSetVideoInfoUnit.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TProgressSink;
+
+// What to convert and how. Values outside their range are refused by Run.
+struct TOaviJobSpec {
+    std::string Source;     // the AVI file
+    std::string Model;      // "LM63", "LM52" or "LM41" (letter case ignored)
+    int Quality = 80;       // CompressGrade, 1 to 100
+    int FrameRate = 10;     // device frames per second, 1 to 30
+    bool Subtitles = false; // take the ".srt" beside the source (LM63)
+    TSoundInfo Sound;       // the MP3 format of an extracted sound (zeros: the defaults)
+    std::string Output;     // empty: beside the source, ".ovi" for LM63, ".omv" otherwise
+};
+
+struct TOaviJobResult {
+    bool Ok = false;
+    bool Cancelled = false;
+    std::string File;   // the file the reason is about (usually the source)
+    std::string Reason; // why the file failed; empty when Ok
+    std::string Output; // the device video written
+    size_t Frames = 0;
+    int DurationMs = 0;
+    uintmax_t Bytes = 0;
+    std::vector<std::string> Warnings; // things the user should know about a written video
+};
+
+class TOaviConvertJob {
+public:
+    // ProgramFolder: the folder holding vdub and libAudioPrep.so.
+    TOaviConvertJob(TOaviJobSpec Spec, std::string ProgramFolder);
+    ~TOaviConvertJob();
+    TOaviConvertJob(const TOaviConvertJob&) = delete;
+    TOaviConvertJob& operator=(const TOaviConvertJob&) = delete;
+
+    // Replaces the frame source (default: the vdub job script).
+    void SetFrameSource(std::unique_ptr<TOaviFrameSource> Source);
+    // The folder for job files and intermediate sound files (default: the sound
+    // extraction's DistillSound folder).
+    void SetDistillFolder(const std::string& Folder) { DistillFolder_ = Folder; }
+    // A flag that stops the run when set (a signal handler may set it).
+    void SetCancelFlag(const std::atomic<bool>* Cancel) { Cancel_ = Cancel; }
+
+    // The whole conversion; never throws for a problem of the file.
+    TOaviJobResult Run(TProgressSink& Progress);
+
+    // The device video's name for Source and Model, beside the source.
+    static std::string OutputNameFor(const std::string& Source, const std::string& Model);
+    // The working folder's name for Source.
+    static std::string WorkFolderFor(const std::string& Source);
+    // The file inside a working folder that marks it as made by a run.
+    static constexpr const char* WorkMarkName = ".omm-working-folder";
+
+    // Fewer decoded frames than this share of the source's frames fail the file; fewer
+    // than all of them (beyond a frame of rounding) give a warning with the numbers.
+    static constexpr double MinimumFrameShare = 0.5;
+
+private:
+    class TRun;
+
+    TOaviJobSpec Spec_;
+    std::string ProgramFolder_;
+    std::string DistillFolder_;
+    std::unique_ptr<TOaviFrameSource> FrameSource_;
+    const std::atomic<bool>* Cancel_ = nullptr;
+};

@@ -1,0 +1,84 @@
+#include "acquire/OaviFrameSource.h"
+
+#include "acquire/uBatchDistillVideoFileFrame.h"
+#include "core/uProgressSink.h"
+#include "settings/VideoInfoUnit.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bitmaps vdub has written so far below Folder.
+long countBitmaps(const std::string& Folder) {
+    long n = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".bmp")
+            ++n;
+    return n;
+}
+
+} // namespace
+
+TVdubFrameSource::TVdubFrameSource(std::string ProgramFolder, std::string DistillFolder)
+    : ProgramFolder_(std::move(ProgramFolder)), DistillFolder_(std::move(DistillFolder)) {}
+
+void TVdubFrameSource::Run(const TFrameSourceRequest& Request) {
+    Decoded_ = 0;
+    TBatchDistillVideoFileFrame extractor(ProgramFolder_, DistillFolder_);
+    QEventLoop loop;
+    bool ended = false;
+    std::string failure;
+    extractor.OnFinished = [&] {
+        ended = true;
+        loop.quit();
+    };
+    extractor.OnFailed = [&](const std::string&) {
+        ended = true;
+        failure = extractor.LastReason;
+        loop.quit();
+    };
+    // The extractor's own bar only shows that it is alive; the count of bitmaps written
+    // tells how far it is.
+    TFrameExtractionTarget target{Request.Profile, Request.Info, Request.Frames, nullptr};
+    if (!extractor.Begin(Request.Source, Request.FrameFolder + "/", target))
+        throw std::runtime_error("the file does not exist");
+    const long total = Request.Info ? long(Request.Info->TotalFrames) : 0;
+    if (Request.Progress) {
+        Request.Progress->BeginProgress("正在提取图片，请稍候...");
+        Request.Progress->SetCount(0, total, "frames");
+    }
+    QTimer watch;
+    int ticks = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (Request.Cancel && Request.Cancel->load()) {
+            extractor.Cancel(); // ends vdub; a run not yet started never starts
+            if (!extractor.Running()) {
+                ended = true;
+                loop.quit();
+            }
+            return;
+        }
+        if (Request.Progress && ++ticks % 10 == 0)
+            Request.Progress->SetCount(countBitmaps(Request.FrameFolder), total, "frames");
+    });
+    watch.start(50);
+    if (!ended)
+        loop.exec();
+    watch.stop();
+    Decoded_ = countBitmaps(Request.FrameFolder);
+    if (Request.Progress) {
+        Request.Progress->SetCount(Decoded_, total, "frames");
+        Request.Progress->EndProgress();
+    }
+    if (Request.Cancel && Request.Cancel->load())
+        return;
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The rules of the video file list dialog: the batch's AVI files with their subtitle and
+// sound marks, edited on a copy that only OK writes back to the profile. Cancel always
+// closes and leaves the profile's list as it was.
+
+#include "settings/LMSetVideoInfoUnit.h"
+
+#include <string>
+#include <vector>
+
+class TFileListModel {
+public:
+    // Copies the profile's list. CheckSubtitles: the profile's `Srt` setting (a subtitle
+    // file then counts only when it passes the subtitle check).
+    explicit TFileListModel(const TLMSetVideoInfo& Profile);
+
+    std::vector<TMediaFileItem> Items;
+    bool CheckSubtitles = false;
+    // The profile had no current source when the dialog opened.
+    bool WasEmpty = false;
+
+    int Count() const { return int(Items.size()); }
+
+    // Appends each file that exists and is not listed yet (the same file reached by
+    // another path, a link or "..", counts as listed). Returns how many were added;
+    // Skipped receives "path: reason" for the others.
+    int Add(const std::vector<std::string>& Files, std::vector<std::string>* Skipped = nullptr);
+    // Removes the entries at Indices (any order; out-of-range ones are ignored).
+    void Delete(std::vector<int> Indices);
+    void Clear() { Items.clear(); }
+    // Reads the marks of every entry again from the disk (after extracting sound).
+    void RefreshMarks();
+    // The entries still lacking their sound, in list order.
+    std::vector<int> MissingSound() const;
+
+    // The list's columns and texts.
+    static constexpr const char* ColumnCaptions[4] = {"索引", "视频文件", "有无字幕", "有无音频"};
+    static constexpr int ColumnWidths[4] = {50, 250, 70, 70};
+    std::string Cell(int Row, int Column) const;
+    std::string Hint(int Row) const;
+
+    struct TCloseVerdict {
+        bool Close = true;
+        bool Apply = false; // write the list back to the profile
+        std::string Text, Caption;
+        int SelectRow = -1;
+    };
+    // What closing with OK (Accepted) or Cancel does.
+    TCloseVerdict CheckClose(bool Accepted) const;
+    // Writes the list to the profile: its FileList, a FileIndex inside the list (the
+    // previous current file where it is still listed, else the first entry) and
+    // SoundReady.
+    void Apply(TLMSetVideoInfo& Profile) const;
+
+    // An entry for File with its marks.
+    static TMediaFileItem MakeItem(const std::string& File, bool CheckSubtitles);
+    static std::string YesNo(bool Value) { return Value ? "有" : "无"; }
+
+    static constexpr const char* NoFilesText = "没有加入视频文件，请重新添加!";
+    static constexpr const char* InvalidCaption = "无效操作";
+    static constexpr const char* ExtractingText = "正在提取音频......";
+
+private:
+    std::string previousCurrent_;
+};

@@ -1,0 +1,360 @@
+#include "oflash/TakeoutResControlUnit.h"
+
+#include "oflash/CreateSamplingCodeUnit.h"
+#include "oflash/FlashComponentUnit.h"
+#include "oflash/FlashResManagerUnit.h"
+#include "platform/swf/SwfPlayer.h"
+#include "settings/SystemParameterUnit.h"
+
+#include <filesystem>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pattern, or Pattern with what our writers append to a name while the file is
+// incomplete.
+bool MatchesWithTemp(const std::string& Name, const std::string& Pattern) {
+    const std::regex Full("(?:" + Pattern + R"()(\.part\d+-\d+|\.tmp\d+)?)");
+    return std::regex_match(Name, Full);
+}
+
+std::string RegexQuote(const std::string& Text) {
+    static const std::regex Special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(Text, Special, R"(\$&)");
+}
+
+} // namespace
+
+TTakeoutResControl::TTakeoutResControl(const TOFlashRunContext& Context,
+                                       std::function<TFlashConvertState()> State)
+    : SoundThread(Context.Clock, Context.Flash, Context.Inputs,
+                  [&System = Context.System] { return System.ScriptParameter->SoundAsMP3; }),
+      ImageThread(Context.Clock, Context.Player, *Context.System.SamplingParameter),
+      Context_(Context), State_(std::move(State)) {
+    ImageThread.Sampling = [this] { return State_() == TFlashConvertState::fcSampling; };
+    ImageThread.Control.WM_IMAGESAMPLED = [this](const TImageReturnPath& R) { OnImageSampled(R); };
+    ImageThread.Control.OnFailure = [this](const std::string& Why) { Fail(Why); };
+    ImageThread.Control.BeforeTick = [this] {
+        if (EndWhenMovieStops && !EndScheduled_ && State_() == TFlashConvertState::fcSampling &&
+            !Context_.Flash.IsPlaying()) {
+            EndScheduled_ = true;
+            EndReason_ = "the movie stopped by itself at frame " +
+                         std::to_string(Context_.Player.CurrentFrame() + 1) + " of " +
+                         std::to_string(Context_.Player.TotalFrames());
+            SetStopRequested(true);
+        }
+    };
+    SoundThread.Control.WM_SOUNDSAMPLED = [this](const TSoundReturnPath& R) { OnSoundSampled(R); };
+    SoundThread.Control.OnFailure = [this](const std::string& Why) { Fail(Why); };
+    SoundThread.Control.AlwaysSoundSimpling = [&System = Context.System] {
+        return System.SamplingParameter->AlwaysSoundSimpling;
+    };
+}
+
+TTakeoutResControl::~TTakeoutResControl() {
+    for (auto& C : Connections_)
+        QObject::disconnect(C);
+}
+
+bool TTakeoutResControl::Sampling() const {
+    const TFlashConvertState S = State_();
+    return S == TFlashConvertState::fcSampling || S == TFlashConvertState::fcPaused;
+}
+
+void TTakeoutResControl::LoadParameters() {
+    SourceFile = Context_.System.MediaFileName;
+    ImageInterval = Context_.System.SamplingParameter->ImageSimplingTimeSpace;
+    SoundInterval = Context_.System.SamplingParameter->SoundSimplingTimeSpace;
+}
+
+bool TTakeoutResControl::CheckSettings(std::string& Why) {
+    const std::string& Ini = Context_.System.IniFileName;
+    if (ImageInterval <= 0) {
+        Why = Ini + ": [SamplingParameter] ImageSimplingTimeSpace must be more than 0 ms (it is " +
+              std::to_string(ImageInterval) + ")";
+        return false;
+    }
+    if (SoundInterval <= 0) {
+        Why = Ini + ": [SamplingParameter] SoundSimplingTimeSpace must be more than 0 ms (it is " +
+              std::to_string(SoundInterval) + ")";
+        return false;
+    }
+    TCutImage& Cut = ImageThread.Control.CutImage;
+    Cut.FramePenWidth = FramePenWidth;
+    Cut.CalcRect();
+    if (Cut.SourceWidth < 1 || Cut.SourceHeight < 1) {
+        Why = Ini + ": the sampling area [SimplingArea] leaves no picture (" +
+              std::to_string(Cut.SourceWidth) + "x" + std::to_string(Cut.SourceHeight) +
+              " pixels inside the sampling frame)";
+        return false;
+    }
+    TSamplingParameter& Sampling = *Context_.System.SamplingParameter;
+    Sampling.CalcSamplingBounds();
+    const TAreaRect& T = Sampling.TargetArea;
+    if (T.Width <= 0 || T.Height <= 0 || T.Left < 0 || T.Top < 0 ||
+        T.Left + T.Width > Sampling.TargetMaxWidth || T.Top + T.Height > Sampling.TargetMaxHeight) {
+        Why = Ini + ": the target area [TargetArea] Left " + std::to_string(T.Left) + ", Top " +
+              std::to_string(T.Top) + ", Width " + std::to_string(T.Width) + ", Height " +
+              std::to_string(T.Height) + " does not fit the device screen of " +
+              std::to_string(Sampling.TargetMaxWidth) + "x" +
+              std::to_string(Sampling.TargetMaxHeight);
+        return false;
+    }
+    return true;
+}
+
+bool TTakeoutResControl::IsOwnPicture(const std::string& Name) {
+    return MatchesWithTemp(Name, R"(\d+_\d+\.Bmp)");
+}
+
+bool TTakeoutResControl::IsOwnClip(const std::string& Name) {
+    return MatchesWithTemp(Name, R"(\d+_0\.(Mp3|Wav)|Sound\.mp3|Sound\.Wav)");
+}
+
+bool TTakeoutResControl::IsOwnWorkEntry(const std::string& Name) const {
+    if (Name == "Image" || Name == "Sound")
+        return true;
+    const std::string Movie = ExtractFileName(SourceFile);
+    const std::string Script = TSystemParameter::ChangeExt(Movie, "os");
+    const std::string Courseware = TSystemParameter::ChangeExt(Movie, "owf");
+    return MatchesWithTemp(Name, RegexQuote(Script)) ||
+           MatchesWithTemp(Name, RegexQuote(Courseware));
+}
+
+bool TTakeoutResControl::PrepareFolders(std::string& Why) {
+    try {
+        WorkFolder = ExtractFileDir(SourceFile) + ExtractFileStem(SourceFile);
+        SoundFolder = Context_.System.GetMediaSoundFolder();
+        ImageFolder = Context_.System.GetMediaImageFolder();
+    } catch (const std::exception& E) {
+        Why = E.what();
+        return false;
+    }
+    // Every path the script will name must survive the trip into it.
+    try {
+        TCreateSamplingCode::CheckedGbkPath(ImageFolder + "/0_0.Bmp");
+        TCreateSamplingCode::CheckedGbkPath(SoundFolder + "/0_0.Mp3");
+        TCreateSamplingCode::CheckedGbkPath(Context_.System.GetScriptFileName());
+    } catch (const std::exception& E) {
+        Why = std::string(E.what()) + "; move the movie to a folder whose path has none";
+        return false;
+    }
+
+    std::error_code Ec;
+    const fs::file_status Work = fs::symlink_status(WorkFolder, Ec);
+    std::vector<fs::path> Remove;
+    if (fs::exists(Work)) {
+        if (!fs::is_directory(Work)) {
+            Why = WorkFolder + " is in the way of the work folder: it is not a folder we created";
+            return false;
+        }
+        auto Scan = [&](const std::string& Folder, auto Own) -> bool {
+            std::error_code E;
+            for (fs::directory_iterator It(Folder, E), End; !E && It != End; It.increment(E)) {
+                const std::string Name = It->path().filename().string();
+                const bool IsFile = It->symlink_status(E).type() == fs::file_type::regular;
+                if (!Own(Name, IsFile)) {
+                    Why = It->path().string() + " is in the work folder of " + SourceFile +
+                          " but was not made by a run of this movie; move it away (nothing was "
+                          "deleted)";
+                    return false;
+                }
+                if (IsFile)
+                    Remove.push_back(It->path());
+            }
+            if (E) {
+                Why = Folder + ": cannot read the folder (" + E.message() + ")";
+                return false;
+            }
+            return true;
+        };
+        const bool TopOk = Scan(WorkFolder, [&](const std::string& Name, bool IsFile) {
+            if (Name == "Image" || Name == "Sound") {
+                std::error_code E;
+                return fs::symlink_status(fs::path(WorkFolder) / Name, E).type() ==
+                       fs::file_type::directory;
+            }
+            return IsFile && IsOwnWorkEntry(Name);
+        });
+        if (!TopOk)
+            return false;
+        if (fs::is_directory(fs::symlink_status(ImageFolder, Ec)) &&
+            !Scan(ImageFolder, [](const std::string& N, bool F) { return F && IsOwnPicture(N); }))
+            return false;
+        if (fs::is_directory(fs::symlink_status(SoundFolder, Ec)) &&
+            !Scan(SoundFolder, [](const std::string& N, bool F) { return F && IsOwnClip(N); }))
+            return false;
+    }
+    for (const fs::path& P : Remove) {
+        if (!fs::remove(P, Ec) && Ec) {
+            Why =
+                P.string() + ": cannot remove the result of the earlier run (" + Ec.message() + ")";
+            return false;
+        }
+    }
+    for (const std::string& Folder : {WorkFolder, SoundFolder, ImageFolder}) {
+        fs::create_directory(Folder, Ec);
+        if (Ec || !fs::is_directory(Folder, Ec)) {
+            Why = Folder + ": cannot create the folder" + (Ec ? " (" + Ec.message() + ")" : "");
+            return false;
+        }
+    }
+    Context_.Resources.ResList.Clear();
+    const TAreaRect& Target = Context_.System.SamplingParameter->TargetArea;
+    StartX = Target.Left;
+    StartY = Target.Top;
+    return true;
+}
+
+void TTakeoutResControl::Fail(const std::string& Why) {
+    if (LastError_.empty())
+        LastError_ = Why;
+    RequestStop();
+}
+
+void TTakeoutResControl::ScheduleEnd(const std::string& Reason) {
+    if (EndScheduled_)
+        return;
+    EndScheduled_ = true;
+    Context_.Clock.AfterCurrentFrame([this, Reason] {
+        if (StopRequested || !Running_)
+            return;
+        EndReason_ = Reason;
+        SetStopRequested(true);
+    });
+}
+
+bool TTakeoutResControl::Start() {
+    StopRequested = false;
+    LastError_.clear();
+    EndReason_.clear();
+    EndScheduled_ = false;
+    PicturesTaken_ = SegmentsReported_ = 0;
+    LoadParameters();
+    if (!CheckSettings(LastError_))
+        return false;
+
+    omm::swf::SwfPlayer& Player = Context_.Player;
+    // The movie stands on its first frame until the samplers start it. It is loaded
+    // before the work folder is touched, so a movie that cannot play changes nothing.
+    const bool AutoPlay = Player.AutoPlay();
+    Player.SetAutoPlay(false);
+    const bool Loaded = Context_.Flash.SetMovie(SourceFile);
+    Player.SetAutoPlay(AutoPlay);
+    if (!Loaded) {
+        LastError_ = Player.LastError().isEmpty() ? SourceFile + ": the movie cannot be loaded"
+                                                  : Player.LastError().toStdString();
+        return false;
+    }
+    if (!PrepareFolders(LastError_))
+        return false;
+
+    SoundThread.SegmentIndex = 0;
+    SoundThread.Interval = SoundInterval;
+    SoundThread.Volume = Context_.System.SamplingParameter->Volume;
+    SoundThread.Control.SoundFolder = SoundFolder;
+    ImageThread.SegmentIndex = 0;
+    ImageThread.Interval = ImageInterval;
+    ImageThread.PictureNo = 0;
+    ImageThread.Control.ImageFolder = ImageFolder;
+    PendingPictures.clear();
+
+    // The end is seen from the player's own frame changes: the run ends when the movie
+    // leaves its last frame, whether it would loop, stop or jump from there.
+    Connections_.push_back(
+        QObject::connect(&Player, &omm::swf::SwfPlayer::frameChanged, [this](int Frame) {
+            if (OnFrameEntered)
+                OnFrameEntered(Frame);
+            if (Running_ && Frame + 1 >= Context_.Player.TotalFrames())
+                ScheduleEnd("the movie's last frame");
+        }));
+    Running_ = true;
+    if (Player.TotalFrames() <= 1)
+        ScheduleEnd("the movie's last frame");
+
+    if (SoundThread.Start())
+        ImageThread.Start();
+    Context_.Clock.RunUntil([this] { return StopRequested; });
+    if (!StopRequested) {
+        // Interrupted (Ctrl-C): end as the stop command does.
+        EndReason_ = "a stop request";
+        SetStopRequested(true);
+    }
+    Running_ = false;
+    for (auto& C : Connections_)
+        QObject::disconnect(C);
+    Connections_.clear();
+    StopRequested = false;
+    return LastError_.empty();
+}
+
+void TTakeoutResControl::RequestStop() {
+    if (EndReason_.empty())
+        EndReason_ = "a stop request";
+    SetStopRequested(true);
+}
+
+// Commands that arrive while the sound sampler cuts (from a report's receiver) are
+// carried out once the cut is done: the cut restarts the movie and opens the next clip,
+// and would undo a pause or outlive a stop made in its middle.
+void TTakeoutResControl::SetStopRequested(bool Value) {
+    StopRequested = Value;
+    if (Value) {
+        SoundThread.Control.AfterCut([this] {
+            // A stop while paused stops the samplers too: a paused continuous recording
+            // would otherwise never be completed.
+            if (!Running_ || !Sampling())
+                return;
+            Context_.Flash.Pause();
+            ImageThread.Control.Stop();
+            SoundThread.Stop();
+        });
+    }
+    Context_.Clock.Wake();
+}
+
+void TTakeoutResControl::Pause() {
+    SoundThread.Control.AfterCut([this] {
+        Context_.Flash.Pause();
+        ImageThread.Pause();
+        SoundThread.Pause();
+    });
+}
+
+void TTakeoutResControl::Resume() {
+    SoundThread.Control.AfterCut([this] {
+        Context_.Flash.Play();
+        SoundThread.Resume();
+        ImageThread.Resume();
+    });
+}
+
+void TTakeoutResControl::OnImageSampled(const TImageReturnPath& Report) {
+    std::error_code Ec;
+    if (!fs::is_regular_file(Report.ImagePath, Ec))
+        return;
+    PendingPictures.push_back(Report.ImagePath);
+    ++PicturesTaken_;
+}
+
+void TTakeoutResControl::OnSoundSampled(const TSoundReturnPath& Report) {
+    SegmentSoundPath = Report.SoundPath;
+    SegmentIndex = Report.SegmentIndex;
+    ++SegmentsReported_;
+    AddResObject();
+    PendingPictures.clear();
+    ImageThread.SetSegment(SegmentIndex + 1, 0);
+}
+
+void TTakeoutResControl::AddResObject() {
+    if (PendingPictures.empty())
+        return;
+    TFlashResObject* Entry = Context_.Resources.ResList.Add();
+    Entry->SimplingIndex = SegmentIndex;
+    Entry->SoundSimplingSoundPath = SegmentSoundPath;
+    Entry->StartX = StartX;
+    Entry->StartY = StartY;
+    Entry->Pictures = PendingPictures;
+}

@@ -1,0 +1,154 @@
+#include "oflash/TranslateFlashControlUnit.h"
+
+#include "core/uProgressSink.h"
+#include "oflash/FlashResManagerUnit.h"
+#include "platform/swf/SwfPlayer.h"
+#include "settings/SystemParameterUnit.h"
+
+#include <filesystem>
+
+TTranslateFlashControl::TTranslateFlashControl(const TOFlashRunContext& Context,
+                                               TProgressSink& Progress, TFlashWindowPort& Port,
+                                               TScriptCompileStep* Compiler)
+    : TakeoutRes(Context, [this] { return State; }), Context_(Context), Progress_(Progress),
+      Port_(Port), Compiler_(Compiler) {
+    if (Compiler_) {
+        Compiler_->OnLine = [this](const std::string& Line) { Port_.AddInfoLine(Line); };
+        Compiler_->OnFinished = [this](bool Ok, const std::string& Why) {
+            if (State != TFlashConvertState::fcScripting)
+                return;
+            if (!Ok) {
+                Refuse(Why);
+                return;
+            }
+            Finish();
+            Progress_.ShowStatus(FlashTexts::Compiled, false);
+            if (OnFinished)
+                OnFinished(true, {});
+        };
+    }
+}
+
+TTranslateFlashControl::~TTranslateFlashControl() {
+    if (Compiler_) {
+        Compiler_->OnLine = nullptr;
+        Compiler_->OnFinished = nullptr;
+    }
+}
+
+bool TTranslateFlashControl::SourceExists() const {
+    std::error_code Ec;
+    return std::filesystem::is_regular_file(Context_.System.MediaFileName, Ec);
+}
+
+bool TTranslateFlashControl::SamplingAreaValid() const {
+    const TAreaRect& Area = Context_.System.SamplingParameter->SimplingArea;
+    return Area.Height >= 2 && Area.Width >= 2;
+}
+
+void TTranslateFlashControl::Prepare() {
+    if (Compiler_) {
+        Compiler_->KillCompiler();
+        Compiler_->ClearLines();
+    }
+    Port_.ClearInfoLines();
+    Port_.ShowConvertInfo(false);
+}
+
+bool TTranslateFlashControl::Refuse(const std::string& Why) {
+    LastError_ = Why;
+    State = TFlashConvertState::fcIdle;
+    Port_.SetSampling(false);
+    Port_.ShowError(Why);
+    if (OnFinished)
+        OnFinished(false, Why);
+    return false;
+}
+
+void TTranslateFlashControl::Finish() {
+    State = TFlashConvertState::fcIdle;
+    Port_.SetSampling(false);
+}
+
+bool TTranslateFlashControl::Start() {
+    LastError_.clear();
+    State = TFlashConvertState::fcSampling;
+    Prepare();
+    const std::string Movie = Context_.System.MediaFileName;
+    try {
+        ScriptControl.ScriptFileName = Context_.System.GetScriptFileName();
+    } catch (const std::exception& E) {
+        return Refuse(E.what());
+    }
+    if (!SourceExists())
+        return Refuse(Movie + ": the movie does not exist");
+    if (!SamplingAreaValid()) {
+        const TAreaRect& Area = Context_.System.SamplingParameter->SimplingArea;
+        return Refuse(Context_.System.IniFileName + ": the sampling area [SimplingArea] of " +
+                      std::to_string(Area.Width) + "x" + std::to_string(Area.Height) +
+                      " pixels is smaller than 2x2");
+    }
+    Port_.SetSampling(true);
+    Progress_.ShowStatus(FlashTexts::Sampling, false);
+    if (!TakeoutRes.Start())
+        return Refuse(TakeoutRes.LastError());
+
+    State = TFlashConvertState::fcScripting;
+    Progress_.ShowStatus(FlashTexts::Scripting, false);
+    const TFlashResObjectList& List = Context_.Resources.ResList;
+    if (List.Count() == 0)
+        return Refuse(Movie + ": no picture was sampled (the movie ended after " +
+                      std::to_string(Context_.Player.TotalFrames()) +
+                      " frames, before the first picture); nothing to compile");
+    const TAreaRect& Target = Context_.System.SamplingParameter->TargetArea;
+    try {
+        ScriptControl.CreateScript(*Context_.System.ScriptParameter, List, Target.Left, Target.Top);
+    } catch (const std::exception& E) {
+        return Refuse(E.what());
+    }
+
+    if (Context_.System.SamplingParameter->AlwaysSoundSimpling) {
+        Finish();
+        if (Compiler_)
+            Compiler_->ClearLines();
+        Port_.ClearInfoLines();
+        Port_.AddInfoLine(std::string(FlashTexts::ScriptPathLine) + ScriptControl.ScriptFileName);
+        Port_.ShowConvertInfo(true);
+        Port_.ShowMessageBox(FlashTexts::HintCaption, FlashTexts::ContinuousHint);
+        Progress_.ShowStatus(FlashTexts::SamplingDone, false);
+        if (OnFinished)
+            OnFinished(true, {});
+        return true;
+    }
+    Progress_.ShowStatus(FlashTexts::Compiling, false);
+    if (!Compiler_) {
+        Finish();
+        if (OnFinished)
+            OnFinished(true, {});
+        return true;
+    }
+    std::string Error;
+    if (!Compiler_->Compile(ScriptControl.ScriptFileName, Error))
+        return Refuse(Error.empty()
+                          ? ScriptControl.ScriptFileName + ": the compiler cannot be started"
+                          : Error);
+    return true;
+}
+
+void TTranslateFlashControl::Stop() {
+    TakeoutRes.RequestStop();
+}
+
+void TTranslateFlashControl::Pause() {
+    if (State != TFlashConvertState::fcSampling)
+        return;
+    TakeoutRes.Pause();
+    State = TFlashConvertState::fcPaused;
+}
+
+void TTranslateFlashControl::Continue() {
+    if (State != TFlashConvertState::fcPaused)
+        return;
+    State = TFlashConvertState::fcSampling;
+    TakeoutRes.Resume();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// One OFlash conversion from start to end: the sampling run, the script, then the
+// compiler (clip mode) or the author's hint to cut the sound and compile by hand
+// (continuous mode). The state machine lives here; a window or the command line shows
+// what it is told through the port and the progress sink.
+
+#include "oflash/CreateScriptControlUnit.h"
+#include "oflash/FlashConvertStateUnit.h"
+#include "oflash/ScriptCompileStepUnit.h"
+#include "oflash/TakeoutResControlUnit.h"
+
+#include <functional>
+#include <string>
+
+class TProgressSink;
+
+// What the conversion asks of the window. The defaults show nothing.
+class TFlashWindowPort {
+public:
+    virtual ~TFlashWindowPort() = default;
+    virtual void ShowConvertInfo(bool /*Visible*/) {}
+    virtual void AddInfoLine(const std::string& /*Line*/) {}
+    virtual void ClearInfoLines() {}
+    // A hint box with a caption (the continuous-mode hint).
+    virtual void ShowMessageBox(const std::string& /*Caption*/, const std::string& /*Text*/) {}
+    // The convert action's sampling look on or off.
+    virtual void SetSampling(bool /*On*/) {}
+    // Why a conversion did not start or did not complete.
+    virtual void ShowError(const std::string& /*Text*/) {}
+};
+
+// The texts the conversion passes to ShowStatus and the port.
+namespace FlashTexts {
+inline constexpr const char* Sampling = "正在进行Flash采样...";
+inline constexpr const char* Scripting = "正在生成OFlash脚本...";
+inline constexpr const char* Compiling = "正在进行编译...";
+inline constexpr const char* Compiled = "编译完成!";
+inline constexpr const char* SamplingDone = "采样完成!";
+inline constexpr const char* ScriptPathLine = "生成OFlash脚本路径:";
+inline constexpr const char* HintCaption = "操作提示";
+inline constexpr const char* ContinuousHint =
+    "您需要用声音编辑工具把生成的声音文件分割成脚本中指定的声音文件(通过查找相对静音点进行分割)"
+    "，再用编译工具对脚本进行编译。这种处理方式让声音在间隔播放时更流畅，但是需要手工去处理声音"
+    "分割和编译。如果需要采用自动处理方式，请设置[参数设置]中声音采样间隔参数!";
+} // namespace FlashTexts
+
+class TTranslateFlashControl {
+public:
+    // Compiler may be null: the script is then written and not compiled.
+    TTranslateFlashControl(const TOFlashRunContext& Context, TProgressSink& Progress,
+                           TFlashWindowPort& Port, TScriptCompileStep* Compiler);
+    ~TTranslateFlashControl();
+
+    TFlashConvertState State = TFlashConvertState::fcIdle;
+    TTakeoutResControl TakeoutRes;
+    TCreateScriptControl ScriptControl;
+
+    // Runs the conversion; blocks while the run goes on on its clock. False when it was
+    // refused or failed: the state is back to idle and LastError says why (also shown
+    // through the port). In clip mode a true result leaves the state at fcScripting until
+    // the compiler ends (OnFinished).
+    bool Start();
+    void Stop();
+    void Pause();
+    void Continue();
+    void Finish();
+
+    const std::string& LastError() const { return LastError_; }
+    // Told once the conversion is over: true when complete (compiled, or the script
+    // written in continuous mode or without a compiler), else false with the reason.
+    std::function<void(bool Ok, const std::string& Why)> OnFinished;
+
+    // Settings refused before anything starts (SamplingAreaValid, SourceExists).
+    bool SourceExists() const;
+    bool SamplingAreaValid() const;
+
+private:
+    bool Refuse(const std::string& Why);
+    void Prepare();
+
+    TOFlashRunContext Context_;
+    TProgressSink& Progress_;
+    TFlashWindowPort& Port_;
+    TScriptCompileStep* Compiler_;
+    std::string LastError_;
+};

@@ -1,0 +1,30 @@
+#include "update/UpGraderSettingsUnit.h"
+
+#include "settings/IniFileUnit.h"
+#include "settings/SettingsLocationUnit.h"
+#include "update/UpGraderDecisionUnit.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::string DefaultUpGraderIniFile(const std::string& Folder) {
+    const std::string folder = Folder.empty() ? ProgramFolder() : Folder;
+    if (!folder.empty() && ::access(folder.c_str(), W_OK) == 0)
+        return (fs::path(folder) / UpGraderIniFileName).string();
+    return (fs::path(UserIniFileName()).parent_path() / UpGraderIniFileName).string();
+}
+
+void ReadUpGraderSettings(const std::string& FileName, TUpGraderState& State) {
+    const TIniFile ini(FileName);
+    State.AutoDown = ini.ReadBool(UpGraderSection, "AutoDown", false);
+    State.LastVersion = ini.ReadString(UpGraderSection, "LastVersion", State.CurrentVersion);
+}
+
+void WriteUpGraderSettings(const std::string& FileName, const TUpGraderState& State) {
+    TIniFile ini(FileName);
+    ini.WriteBool(UpGraderSection, "AutoDown", State.AutoDown);
+    ini.WriteString(UpGraderSection, "LastVersion", State.LastVersion);
+    ini.UpdateFile();
+}

@@ -1,0 +1,179 @@
+#include "ResourceProbe.h"
+
+#include "FfmpegHandles.h"
+#include "codec/uBitmap.h"
+#include "codec/uLittleEndian.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+namespace scriptbuild {
+
+using namespace toolsupport;
+
+bool ReadResourceFile(const std::string& Path, std::vector<uint8_t>& Bytes, std::string& Error) {
+    // Without blocking: a FIFO or device named by a script must not stall the compiler.
+    const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (Fd < 0) {
+        Error = "cannot read " + Path + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat St {};
+    if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+        ::close(Fd);
+        Error = Path + " is not a regular file";
+        return false;
+    }
+    Bytes.resize(size_t(St.st_size));
+    size_t Done = 0;
+    while (Done < Bytes.size()) {
+        const ssize_t N = ::read(Fd, Bytes.data() + Done, Bytes.size() - Done);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0) {
+            Error =
+                "cannot read " + Path + " (" + (N < 0 ? std::strerror(errno) : "it shrank") + ")";
+            ::close(Fd);
+            return false;
+        }
+        Done += size_t(N);
+    }
+    ::close(Fd);
+    return true;
+}
+
+bool ProbePicture(const std::vector<uint8_t>& Bytes, TPictureFacts& Facts, std::string& Error) {
+    constexpr size_t FileHeader = 14;
+    if (Bytes.size() < FileHeader + 40 || Bytes[0] != 'B' || Bytes[1] != 'M') {
+        Error = "is not a BMP picture";
+        return false;
+    }
+    const uint8_t* Info = Bytes.data() + FileHeader;
+    const uint32_t InfoSize = GetU32(Info);
+    const int32_t Width = int32_t(GetU32(Info + 4));
+    const int32_t Height = int32_t(GetU32(Info + 8));
+    const uint16_t Bits = GetU16(Info + 14);
+    const uint32_t Compression = GetU32(Info + 16);
+    if (InfoSize < 40) {
+        Error = "is a BMP with an old header; pictures are 24-bit Windows bitmaps";
+        return false;
+    }
+    if (Bits != 24) {
+        Error = "is a " + std::to_string(Bits) + "-bit BMP; pictures must have 24 bits per pixel";
+        return false;
+    }
+    if (Compression != 0) {
+        Error = "is a compressed BMP; pictures must be uncompressed";
+        return false;
+    }
+    if (Width <= 0 || Height == 0 || Height == INT32_MIN) {
+        Error = "is a BMP of no size";
+        return false;
+    }
+    try {
+        // Reads every row: a truncated picture is caught here, not on the device.
+        TBitmap Picture;
+        Picture.LoadFromBytes(Bytes.data(), Bytes.size(), "picture");
+    } catch (const std::exception& E) {
+        Error = std::string("is a damaged BMP: ") + E.what();
+        return false;
+    }
+    Facts.Width = uint32_t(Width);
+    Facts.Height = uint32_t(Height < 0 ? -Height : Height);
+    Facts.BitsPerPixel = Bits;
+    return true;
+}
+
+bool ProbeSound(const std::string& Path, TSoundFacts& Facts, std::string& Error) {
+    AVFormatContext* Raw = nullptr;
+    int Rc = avformat_open_input(&Raw, Path.c_str(), nullptr, nullptr);
+    if (Rc < 0) {
+        Error = "cannot be opened as a sound (" + avError(Rc) + ")";
+        return false;
+    }
+    FormatPtr Format(Raw);
+    if ((Rc = avformat_find_stream_info(Format.get(), nullptr)) < 0) {
+        Error = "is not a sound FFmpeg can read (" + avError(Rc) + ")";
+        return false;
+    }
+    const AVCodec* Decoder = nullptr;
+    const int Stream = av_find_best_stream(Format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &Decoder, 0);
+    if (Stream < 0 || !Decoder) {
+        Error = "holds no sound";
+        return false;
+    }
+    const AVCodecParameters* Par = Format->streams[Stream]->codecpar;
+    const std::string Container = Format->iformat->name;
+    Facts.Codec = avcodec_get_name(Par->codec_id);
+    if (Par->codec_id == AV_CODEC_ID_MP3 && Container == "mp3") {
+        Facts.Format = owf::TSoundFormat::Mp3;
+    } else if (Container == "wav" &&
+               (Par->codec_id == AV_CODEC_ID_PCM_S16LE || Par->codec_id == AV_CODEC_ID_PCM_U8)) {
+        Facts.Format = owf::TSoundFormat::Wav;
+        Facts.BitsPerSample = uint16_t(av_get_bits_per_sample(Par->codec_id));
+    } else {
+        Error = "is " + Facts.Codec + " in a " + Container +
+                " file; sounds must be MP3 files or PCM WAV files";
+        return false;
+    }
+    CodecPtr Codec(avcodec_alloc_context3(Decoder));
+    if (!Codec || avcodec_parameters_to_context(Codec.get(), Par) < 0 ||
+        (Rc = avcodec_open2(Codec.get(), Decoder, nullptr)) < 0) {
+        Error = "cannot be decoded (" + avError(Rc) + ")";
+        return false;
+    }
+    PacketPtr Packet(av_packet_alloc());
+    FramePtr Frame(av_frame_alloc());
+    uint64_t Samples = 0;
+    auto Drain = [&]() -> int {
+        while (true) {
+            const int R = avcodec_receive_frame(Codec.get(), Frame.get());
+            if (R == AVERROR(EAGAIN) || R == AVERROR_EOF)
+                return 0;
+            if (R < 0)
+                return R;
+            Samples += uint64_t(Frame->nb_samples);
+            av_frame_unref(Frame.get());
+        }
+    };
+    while ((Rc = av_read_frame(Format.get(), Packet.get())) >= 0) {
+        if (Packet->stream_index == Stream) {
+            Rc = avcodec_send_packet(Codec.get(), Packet.get());
+            if (Rc >= 0)
+                Rc = Drain();
+        }
+        av_packet_unref(Packet.get());
+        if (Rc < 0) {
+            Error = "does not decode (" + avError(Rc) + ")";
+            return false;
+        }
+    }
+    if (Rc != AVERROR_EOF) {
+        Error = "cannot be read to its end (" + avError(Rc) + ")";
+        return false;
+    }
+    avcodec_send_packet(Codec.get(), nullptr);
+    if ((Rc = Drain()) < 0) {
+        Error = "does not decode (" + avError(Rc) + ")";
+        return false;
+    }
+    if (Samples == 0 || Codec->sample_rate <= 0) {
+        Error = "holds no sound samples";
+        return false;
+    }
+    Facts.SampleRate = uint32_t(Codec->sample_rate);
+    Facts.Channels = uint16_t(Codec->ch_layout.nb_channels);
+    Facts.BitRate = uint32_t(Par->bit_rate > 0 ? Par->bit_rate : Codec->bit_rate);
+    Facts.Samples = Samples;
+    Facts.DurationMs = uint32_t(Samples * 1000 / Facts.SampleRate);
+    return true;
+}
+
+} // namespace scriptbuild
