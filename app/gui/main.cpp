@@ -8,6 +8,7 @@
 
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
+#include "gui/UpdateCheckService.h"
 #include "settings/IniFileUnit.h"
 
 #include <QApplication>
@@ -89,6 +90,9 @@ int main(int argc, char** argv) {
 
     try {
         TMainForm window(configFile);
+        TUpdateCheckService updates(&window, PublicRoot->PublicConst->Title,
+                                    PublicRoot->PublicConst->Version);
+        window.SetUpdateService(&updates);
         std::unique_ptr<QSocketNotifier> closeRequests;
         if (::pipe(closeRequestPipe) == 0) {
             closeRequests =
