@@ -283,6 +283,7 @@ TEST_F(GuiTest, StartAndCloseLeaveTheSettingsFileAsItWas) {
     {
         // A file with values away from every default, in the program's own format.
         PublicRoot = std::make_unique<TPublic>(nullptr, ini);
+        PublicRoot->PublicConst->LoadSettings(); // every key at a valid value first
         TSamplingParameter& s = *PublicRoot->PublicConst->SystemParameter->SamplingParameter;
         PublicRoot->PublicObject->GUIComponent->LMSetControl->SetModel("LM52");
         TLMSetVideoInfo& p = *PublicRoot->PublicConst->LMSet->VideoInfo;
