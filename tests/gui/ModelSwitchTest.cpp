@@ -89,6 +89,21 @@ TEST(ModelSwitch, MissingKeysGiveTheStoreDefaults) {
     PublicRoot.reset();
 }
 
+TEST(ModelSwitch, ValuesOutsideTheirRangeReadAsDefaults) {
+    TempDir dir;
+    const std::string ini = (dir / "odd.ini").string();
+    omm::test::writeText(ini, "[CompressParams]\nCompressGrade=5000\nPlaySpeed=-3\n"
+                              "[SoundInfo]\nChannels=9\nBitRate=18\n");
+    PublicRoot = std::make_unique<TPublic>(nullptr, ini);
+    PublicRoot->PublicObject->GUIComponent->LMSetControl->SetModel("LM52");
+    const TLMSetVideoInfo& p = *PublicRoot->PublicConst->LMSet->VideoInfo;
+    EXPECT_EQ(p.CompressGrade, 80);
+    EXPECT_EQ(p.PlaySpeed, 10);
+    EXPECT_EQ(p.SoundInfo.Channels, 2);
+    EXPECT_EQ(p.SoundInfo.BitRate, 5);
+    PublicRoot.reset();
+}
+
 TEST(ModelSwitch, UnreadableFileKeepsDefaultsAndStillSwitches) {
     TempDir dir;
     // A folder where the file should be: it exists but cannot be read as a file.
