@@ -681,6 +681,15 @@ void TMainForm::cmbLMSetChange() {
 // ---- Life cycle ---------------------------------------------------------------------------
 
 void TMainForm::FormShow() {
+    // Values the settings file held outside their range were read as defaults; say so
+    // once, naming the file, before the close writes the defaults over them.
+    const TSystemParameter& system = *PublicRoot->PublicConst->SystemParameter;
+    if (!system.SamplingParameter->LoadWarnings.empty()) {
+        std::string text = "设置文件 " + system.IniFileName + " 中的以下数值无效，已改用默认值：";
+        for (const std::string& warning : system.SamplingParameter->LoadWarnings)
+            text += "\n" + warning;
+        PublicRoot->PublicFunction->ShowMessageBox(text, "OndrelMediaMaker", MbIconWarning);
+    }
     guarded("初始化", [this] {
         Settings_->BindRelatingRows(vgSimplingArea, vgTargetArea);
         acRectInitExecute();

@@ -314,6 +314,17 @@ TEST_F(GuiTest, StartAndCloseLeaveTheSettingsFileAsItWas) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(GuiTest, FirstShowNamesValuesOutsideTheirRange) {
+    open("[SettingParameter]\nShowHintForm=0\n[SamplingParameter]\nVolume=500\n");
+    form->show();
+    form->FormShow();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Text.find(ini), std::string::npos) << boxes[0].Text;
+    EXPECT_NE(boxes[0].Text.find("Volume"), std::string::npos) << boxes[0].Text;
+    EXPECT_EQ(boxes[0].Flags, 48);
+    EXPECT_EQ(sampling().Volume, 80);
+}
+
 TEST_F(GuiTest, CloseWritesEverySetting) {
     open();
     sampling().Volume = 33;
