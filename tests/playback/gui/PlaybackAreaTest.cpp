@@ -103,7 +103,15 @@ TEST_F(PlaybackAreaTest, AVideoOpensOnItsFirstFrameAndPlaysWithItsPositionRunnin
         [&] { return area->VideoTimeLabel()->text() == "当前时间/总时间: 00:01/00:02"; }, 3000))
         << area->VideoTimeLabel()->text().toStdString();
     EXPECT_EQ(area->VideoBar()->value(), 1);
+    // What the widget paints is the player's current picture, no longer the first frame.
+    area->acPlay->setEnabled(true);
+    area->PlayButton()->click(); // pause, so the picture holds still
+    QImage now = area->VideoPlayer()->Picture().Copy();
+    EXPECT_NE(now, frame);
+    EXPECT_EQ(area->Picture()->grab().toImage().convertToFormat(QImage::Format_RGB32), now);
     screenshot(area.get(), "playback_video_playing");
+    area->PlayButton()->click(); // continue
+    EXPECT_EQ(control.PlayState, TPlayState::PlayingAgain);
 
     area->PlayButton()->click(); // pause
     EXPECT_EQ(control.PlayState, TPlayState::Paused);
