@@ -224,10 +224,10 @@ PlaybackArea::PlaybackArea(TSetup setup, QWidget* parent)
     rect_ = new SamplingRectWidget(samplingRect_->Drag(), swf_);
     // The settings store tells what it kept; the grid shows it (the outline stays where
     // the user left it).
-    auto previousApplied = sampling.OAVIAreaApplied;
-    sampling.OAVIAreaApplied = [this, previousApplied] {
-        if (previousApplied)
-            previousApplied();
+    previousApplied_ = sampling.OAVIAreaApplied;
+    sampling.OAVIAreaApplied = [this] {
+        if (previousApplied_)
+            previousApplied_();
         const TAreaRect& a = setup_.Sampling->OAVISimplingArea;
         grids_->ShowSamplingRect({a.Left, a.Top, a.Left + a.Width, a.Top + a.Height});
     };
@@ -267,7 +267,9 @@ PlaybackArea::PlaybackArea(TSetup setup, QWidget* parent)
 
 PlaybackArea::~PlaybackArea() {
     rate_.SetEnabled(false);
+    // The settings outlive the play area: nothing of it may stay wired into them.
     setup_.Sampling->VideoPictureArea = nullptr;
+    setup_.Sampling->OAVIAreaApplied = previousApplied_;
     flash_->Flash = nullptr;
 }
 

@@ -161,6 +161,7 @@ private:
     QWidget* rectPanel_;
     AreaGridWidget* grids_;
     TPlayButtonKind buttonKind_ = TPlayButtonKind::Play;
+    std::function<void()> previousApplied_;
 };
 
 } // namespace omm::gui

@@ -200,6 +200,23 @@ TEST_F(PlaybackAreaTest, TheRectangleDragsAndTheGridsFollowBothWays) {
     EXPECT_FALSE(area->RectPanel()->isVisible());
 }
 
+TEST_F(PlaybackAreaTest, SettingsOutlivingThePlayAreaKeepNoCallIntoIt) {
+    int earlier = 0;
+    TSamplingParameter settings;
+    settings.OAVIAreaApplied = [&] { ++earlier; };
+    {
+        omm::gui::PlaybackArea::TSetup s;
+        s.Sampling = &settings;
+        s.Mixer = &mixer;
+        omm::gui::PlaybackArea other(s);
+        settings.ApplyOAVIArea({1, 2, 30, 40});
+        EXPECT_EQ(earlier, 1) << "the callback wired before is still told";
+    }
+    settings.ApplyOAVIArea({3, 4, 30, 40});
+    EXPECT_EQ(earlier, 2);
+    EXPECT_FALSE(settings.VideoPictureArea);
+}
+
 TEST(AreaSpinBox, ValuesTypedOutsideTheRangeBecomeTheMaximum) {
     omm::gui::AreaSpinBox width(TAreaGridRow{"宽度", "采样区域宽度", 0, 480});
     EXPECT_EQ(width.toolTip(), "采样区域宽度(范围0-480)");
