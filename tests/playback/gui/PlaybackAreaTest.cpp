@@ -145,6 +145,13 @@ TEST_F(PlaybackAreaTest, AFlashMoviePlaysWithItsRateDisplay) {
         waitFor([&] { return area->FlashTimeLabel()->text().contains("00:01/00:02"); }, 3000));
     EXPECT_TRUE(area->FlashTimeLabel()->isVisible());
     EXPECT_FALSE(area->VideoTimeLabel()->isVisible());
+    // The rectangle over a Flash movie takes the Flash sampling area; no OAVI grids.
+    sampling.SimplingArea = {60, 40, 120, 200};
+    area->RectButton()->click();
+    EXPECT_EQ(area->RectWidget()->parentWidget(), area->FlashWidget());
+    EXPECT_EQ(area->RectWidget()->geometry(), QRect(60, 40, 200, 120));
+    EXPECT_FALSE(area->RectPanel()->isVisible());
+    settle(100);
     screenshot(area.get(), "playback_flash_playing");
     area->acStop->trigger();
     EXPECT_EQ(control.PlayState, TPlayState::Stopped);
