@@ -7,6 +7,7 @@
 #include "settings/SettingsLocationUnit.h"
 #include "settings/SystemParameterUnit.h"
 
+#include <iostream>
 #include <stdexcept>
 
 namespace omm::cli {
@@ -23,7 +24,9 @@ std::string settingsFilePath(const std::string& configFile) {
     return configFile.empty() ? DefaultIniFileName() : configFile;
 }
 
-TPublic& openRoot(const std::string& configFile, const std::string& Model) {
+namespace {
+
+TPublic& openRootQuietly(const std::string& configFile, const std::string& Model) {
     if (!Model.empty() && !CreateModelSet(Model))
         throw UsageError{"unknown model '" + Model + "'"};
     PublicRoot.reset();
@@ -34,10 +37,21 @@ TPublic& openRoot(const std::string& configFile, const std::string& Model) {
     return *PublicRoot;
 }
 
+} // namespace
+
+TPublic& openRoot(const std::string& configFile, const std::string& Model) {
+    TPublic& root = openRootQuietly(configFile, Model);
+    const TSystemParameter& system = *root.PublicConst->SystemParameter;
+    for (const auto& warning : system.SamplingParameter->LoadWarnings)
+        std::cerr << "omm: warning: " << system.IniFileName << ": " << warning << "\n";
+    return root;
+}
+
 TPublic& openVideoRoot(const std::string& configFile, const std::string& Model) {
     std::string model = Model;
     if (model.empty())
-        model = openRoot(configFile).PublicConst->SystemParameter->SamplingParameter->VideoLMSet;
+        model = openRootQuietly(configFile, {})
+                    .PublicConst->SystemParameter->SamplingParameter->VideoLMSet;
     std::unique_ptr<TLMSetConst> probe = CreateModelSet(model);
     if (!probe || !probe->HasVideoFormat()) {
         const std::string why =

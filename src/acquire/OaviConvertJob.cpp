@@ -160,6 +160,9 @@ private:
         CheckSpec();
         if (std::string what = whatIsInTheWay(source); !what.empty())
             throw TJobFailure{what};
+        if (source.find_first_of("\r\n") != std::string::npos)
+            throw TJobFailure{"the name holds a line break, which the frame extraction's job "
+                              "script cannot carry; rename the file"};
         if (ExtractFileStem(source).empty())
             throw TJobFailure{"the file name has nothing before its first \".\", so no working "
                               "folder can be named after it; rename the file"};
@@ -170,9 +173,10 @@ private:
         MakeWorkFolder();
         StartSound();
         ExtractFrames();
+        CheckCancel();
+        CheckFrameCount(); // before the sound: a damaged file says so first
         TakeSound();
         CheckCancel();
-        CheckFrameCount();
         Encode();
     }
 

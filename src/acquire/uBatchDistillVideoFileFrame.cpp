@@ -155,6 +155,13 @@ void TBatchDistillVideoFileFrame::Run() {
         if (!why.empty())
             error += " (" + why + ")";
     }
+    if (error.empty() && BatchFailed_) {
+        error = "the frame extraction failed partway";
+        std::string why = trim(LastBatchErrors);
+        if (!why.empty())
+            error += " (" + why + ")";
+        Target.Frames->Clear();
+    }
     LastReason = error;
     Target = {};
     if (!error.empty()) {
@@ -197,6 +204,7 @@ void TBatchDistillVideoFileFrame::ExtractFrames() {
     ChunkFolder = ImageFolder;
     ChunkFolders.clear();
     LastBatchErrors.clear();
+    BatchFailed_ = false;
     // The job and batch files have fixed names: one extraction at a time writes them.
     TDistillFolderLock lock(DistillFolder, "frames");
     for (size_t i = 0; i < ranges.size() && !Cancelled_; ++i) {
@@ -207,7 +215,10 @@ void TBatchDistillVideoFileFrame::ExtractFrames() {
         }
         WriteJob();
         WriteBatch();
-        RunBatch();
+        // A failing run fails the extraction, even when it left some frames: taking
+        // them would make a video that silently stops partway.
+        if (RunBatch() != 0 && !Cancelled_)
+            BatchFailed_ = true;
         ChunkFolders.push_back(ChunkFolder);
     }
 }

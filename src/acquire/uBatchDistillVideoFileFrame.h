@@ -96,5 +96,6 @@ private:
     QTimer StartTimer_;
     bool Running_ = false;
     bool Cancelled_ = false;
+    bool BatchFailed_ = false; // a vdub run ended with an error
     std::function<void()> CancelHook_;
 };

@@ -138,6 +138,7 @@ void TVideoEncode::Write() {
         image->Path = Path;
         image->ThreadCount = ThreadCount;
         image->PickOrder = PickOrder;
+        image->Encoded = Encoded;
         for (TWriteData* writer :
              std::initializer_list<TWriteData*>{head.get(), chapter.get(), baseFrame.get(),
                                                 subtitle.get(), sound.get(), image.get()})

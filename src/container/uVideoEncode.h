@@ -39,6 +39,8 @@ public:
     TEncodePath Path = TEncodePath::Auto;
     int ThreadCount = 3;
     uint8_t PickOrder = 0; // the pool's dispatch order (1: random)
+    // Frames compressed beforehand (see TWriteImage::Encoded); null: encode the list.
+    const TEncodedSegments* Encoded = nullptr;
     // Receives the subtitle writer's format-error message (text, caption).
     TWriteSubtitle::MessageHandler ShowMessage;
 

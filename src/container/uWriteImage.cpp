@@ -81,6 +81,16 @@ void TWriteImage::Write() {
         return item->FileName;
     };
 
+    if (Encoded) {
+        if (Encoded->TempFiles.empty() || Encoded->TempFiles.size() != Encoded->Starts.size() ||
+            Encoded->Starts.front() != 0)
+            throw TEncodeError(OutputName + ": the encoded segments do not cover the frames");
+        TempFiles = Encoded->TempFiles;
+        SegmentStarts = Encoded->Starts;
+        Parallel = Encoded->Parallel;
+        EncodeDone();
+        return;
+    }
     bool parallel = WantsParallel(FrameCount, k);
     if (Path == TEncodePath::Sequential)
         parallel = false;

@@ -35,6 +35,14 @@ enum class TEncodePath {
     Parallel,   // always segments on the pool (one segment when too few frames)
 };
 
+// Segments whose frames were compressed before the run, by a pipeline that compresses
+// while it decodes: the temporary files in frame order and the first frame of each.
+struct TEncodedSegments {
+    std::vector<std::string> TempFiles;
+    std::vector<int> Starts;
+    bool Parallel = false; // cut the way the pool would have cut them
+};
+
 class TWriteImage : public TWriteData {
 public:
     struct TWriters {
@@ -70,6 +78,10 @@ public:
     int ThreadCount = 3;
     // The pool's dispatch order: 0 segment by segment, 1 at random.
     uint8_t PickOrder = 0;
+
+    // When set, Write assembles these segments instead of encoding the frame list; the
+    // files are removed like the writer's own.
+    const TEncodedSegments* Encoded = nullptr;
 
     int FrameCount = 0;
     bool Done = false;

@@ -1,7 +1,11 @@
 #include "core/LMSetControlUnit.h"
 
 #include "core/PublicUnit.h"
+#include "settings/IniFileUnit.h"
 #include "settings/LMSetConstUnit.h"
+#include "settings/SystemParameterUnit.h"
+
+#include <iostream>
 
 TLMSetControl::TLMSetControl(TPublicConst* Target)
     : GUI(std::make_unique<TLMSetGUI>(*this)), Target_(Target) {}
@@ -24,9 +28,18 @@ void TLMSetControl::SetModel(const std::string& Name) {
         return;
     if (target->LMSet && IsModelSetOf(*target->LMSet, Name))
         return; // same class: the set, its profile and the batch stay
-    // The old set goes first, with its profile and batch; the new one starts from class
-    // defaults until the settings are read again.
+    // The old set goes first, with its profile and batch. The new profile takes the
+    // per-model values of the settings file at once: left at class defaults, the save on
+    // exit would overwrite the user's quality, speed and subtitle choices.
     target->LMSet.reset();
+    if (probe->VideoInfo && target->SystemParameter) {
+        const std::string& file = target->SystemParameter->IniFileName;
+        try {
+            probe->VideoInfo->ReadModelKeys(TIniFile(file));
+        } catch (const EIniFileError& e) {
+            std::cerr << e.what() << " (the model's video values keep their defaults)\n";
+        }
+    }
     target->ReplaceModelSet(std::move(probe));
     GUI->ApplyScreenChange();
 }

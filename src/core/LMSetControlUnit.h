@@ -19,7 +19,8 @@ public:
 
     // Makes the named model current (letter case ignored). An unknown name changes
     // nothing; the current class keeps its set, profile and file list; any other model
-    // replaces the set whole (fresh profile with class defaults) and resizes the window.
+    // replaces the set whole (a fresh profile holding the settings file's per-model
+    // values, or class defaults where the file has none) and resizes the window.
     void SetModel(const std::string& Name);
 
     TPublicConst* Target() const;

@@ -128,7 +128,7 @@ void TMediaTranslateControl::StartCurrent() {
         bool Started = false;
         ++FlashStartDepth_;
         try {
-            Started = Flash_.Start(Why);
+            Started = Flash_.Start(Mine, Why);
         } catch (...) {
             Why = ErrorText(std::current_exception());
         }
@@ -146,7 +146,7 @@ void TMediaTranslateControl::StartCurrent() {
     FocusRect();
     bool Started = false;
     try {
-        Started = Oavi_.Start(Why);
+        Started = Oavi_.Start(Mine, Why);
     } catch (...) {
         Why = ErrorText(std::current_exception());
     }

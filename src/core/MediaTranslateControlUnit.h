@@ -106,8 +106,9 @@ public:
     virtual ~TConversionPort() = default;
     // Starts converting the current source. False with the reason when it cannot start.
     // The OAVI side returns at once and reports the end through the controller's
-    // MediaFinished; the OFlash side returns when its run is over.
-    virtual bool Start(std::string& Why) = 0;
+    // MediaFinished or MediaFailed with Token; the OFlash side returns when its run is
+    // over.
+    virtual bool Start(uint64_t Token, std::string& Why) = 0;
     // Whether Pause means anything for the source being converted (an AVI being
     // extracted from the batch cannot pause; a live capture can).
     virtual bool CanPause() const = 0;

@@ -53,6 +53,9 @@ public:
     std::string GetClipFileName() const;
     std::string GetWholeFileName() const;
     bool Running() const { return Running_; }
+    // Runs Command now, or once the cut in progress is done.
+    void AfterCut(std::function<void()> Command);
+    bool InCut() const { return InCut_; }
     // Milliseconds of sound the last finished clip (or the continuous file) holds.
     long long LastClipMs() const { return LastClipMs_; }
     long long TotalRecordedMs() const { return TotalMs_; }
@@ -62,8 +65,6 @@ private:
     void TimerOff();
     bool StopRecorder();
     void Fail(const std::string& Why);
-    // Runs Command now, or after the cut in progress.
-    void AfterCut(std::function<void()> Command);
 
     TRunClock& Clock_;
     TFlashComponent& Flash_;

@@ -16,7 +16,7 @@ namespace {
 // Pattern, or Pattern with what our writers append to a name while the file is
 // incomplete.
 bool MatchesWithTemp(const std::string& Name, const std::string& Pattern) {
-    const std::regex Full(Pattern + R"((\.part\d+-\d+|\.tmp\d+)?)");
+    const std::regex Full("(?:" + Pattern + R"()(\.part\d+-\d+|\.tmp\d+)?)");
     return std::regex_match(Name, Full);
 }
 
@@ -233,7 +233,22 @@ bool TTakeoutResControl::Start() {
     EndScheduled_ = false;
     PicturesTaken_ = SegmentsReported_ = 0;
     LoadParameters();
-    if (!CheckSettings(LastError_) || !PrepareFolders(LastError_))
+    if (!CheckSettings(LastError_))
+        return false;
+
+    omm::swf::SwfPlayer& Player = Context_.Player;
+    // The movie stands on its first frame until the samplers start it. It is loaded
+    // before the work folder is touched, so a movie that cannot play changes nothing.
+    const bool AutoPlay = Player.AutoPlay();
+    Player.SetAutoPlay(false);
+    const bool Loaded = Context_.Flash.SetMovie(SourceFile);
+    Player.SetAutoPlay(AutoPlay);
+    if (!Loaded) {
+        LastError_ = Player.LastError().isEmpty() ? SourceFile + ": the movie cannot be loaded"
+                                                  : Player.LastError().toStdString();
+        return false;
+    }
+    if (!PrepareFolders(LastError_))
         return false;
 
     SoundThread.SegmentIndex = 0;
@@ -246,17 +261,6 @@ bool TTakeoutResControl::Start() {
     ImageThread.Control.ImageFolder = ImageFolder;
     PendingPictures.clear();
 
-    omm::swf::SwfPlayer& Player = Context_.Player;
-    // The movie stands on its first frame until the samplers start it.
-    const bool AutoPlay = Player.AutoPlay();
-    Player.SetAutoPlay(false);
-    const bool Loaded = Context_.Flash.SetMovie(SourceFile);
-    Player.SetAutoPlay(AutoPlay);
-    if (!Loaded) {
-        LastError_ = Player.LastError().isEmpty() ? SourceFile + ": the movie cannot be loaded"
-                                                  : Player.LastError().toStdString();
-        return false;
-    }
     // The end is seen from the player's own frame changes: the run ends when the movie
     // leaves its last frame, whether it would loop, stop or jump from there.
     Connections_.push_back(
@@ -292,28 +296,39 @@ void TTakeoutResControl::RequestStop() {
     SetStopRequested(true);
 }
 
+// Commands that arrive while the sound sampler cuts (from a report's receiver) are
+// carried out once the cut is done: the cut restarts the movie and opens the next clip,
+// and would undo a pause or outlive a stop made in its middle.
 void TTakeoutResControl::SetStopRequested(bool Value) {
     StopRequested = Value;
-    // A stop while paused stops the samplers too: a paused continuous recording would
-    // otherwise never be completed.
-    if (Value && Running_ && Sampling()) {
-        Context_.Flash.Pause();
-        ImageThread.Control.Stop();
-        SoundThread.Stop();
+    if (Value) {
+        SoundThread.Control.AfterCut([this] {
+            // A stop while paused stops the samplers too: a paused continuous recording
+            // would otherwise never be completed.
+            if (!Running_ || !Sampling())
+                return;
+            Context_.Flash.Pause();
+            ImageThread.Control.Stop();
+            SoundThread.Stop();
+        });
     }
     Context_.Clock.Wake();
 }
 
 void TTakeoutResControl::Pause() {
-    Context_.Flash.Pause();
-    ImageThread.Pause();
-    SoundThread.Pause();
+    SoundThread.Control.AfterCut([this] {
+        Context_.Flash.Pause();
+        ImageThread.Pause();
+        SoundThread.Pause();
+    });
 }
 
 void TTakeoutResControl::Resume() {
-    Context_.Flash.Play();
-    SoundThread.Resume();
-    ImageThread.Resume();
+    SoundThread.Control.AfterCut([this] {
+        Context_.Flash.Play();
+        SoundThread.Resume();
+        ImageThread.Resume();
+    });
 }
 
 void TTakeoutResControl::OnImageSampled(const TImageReturnPath& Report) {

@@ -35,7 +35,7 @@ std::string trimmed(const std::string& text) {
 }
 
 [[noreturn]] void fail(const std::string& fileName, const std::string& what) {
-    throw EIniFileError(fileName, what);
+    throw EIniFileError(fileName, "the settings file " + what);
 }
 
 std::string errnoText() {
@@ -105,29 +105,81 @@ void replaceFileContents(const std::string& target, const std::string& text) {
     }
 }
 
+// Reads a settings file whole; false when there is none. Only a regular file of a
+// settings file's size is read: a FIFO would block the program, a device (/dev/zero)
+// never end, and a huge file would only fill the memory.
+bool readSettingsText(const std::string& fileName, std::string& content) {
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return false;
+        fail(fileName, "cannot be read: " + errnoText());
+    }
+    if (S_ISDIR(st.st_mode))
+        fail(fileName, "is a folder, not a file");
+    if (!S_ISREG(st.st_mode))
+        fail(fileName, "is not a regular file (a pipe or a device); a settings file must be one");
+    if (uint64_t(st.st_size) > TIniFile::MaxFileBytes)
+        fail(fileName, "is larger than " + std::to_string(TIniFile::MaxFileBytes / 1024) +
+                           " KB, far more than any settings file; it is not read");
+    // O_NONBLOCK: a FIFO put in the file's place after the check must not block the open.
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        fail(fileName, "cannot be read: " + errnoText());
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        fail(fileName, "is not a regular file (a pipe or a device); a settings file must be one");
+    }
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            std::string why = errnoText();
+            ::close(fd);
+            fail(fileName, "cannot be read: " + why);
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, size_t(n));
+        if (content.size() > TIniFile::MaxFileBytes) {
+            ::close(fd);
+            fail(fileName, "grew beyond " + std::to_string(TIniFile::MaxFileBytes / 1024) +
+                               " KB while it was read; it is not read");
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
 } // namespace
+
+int TIniFile::ReadInteger(const std::string& Section, const std::string& Key, int Default, int Low,
+                          int High) const {
+    int value = ReadInteger(Section, Key, Default);
+    if (value >= Low && value <= High)
+        return value;
+    Warnings_.push_back("[" + Section + "] " + Key + "=" + std::to_string(value) + " is outside " +
+                        std::to_string(Low) + " to " + std::to_string(High) + "; the default " +
+                        std::to_string(Default) + " is used");
+    return Default;
+}
 
 TIniFile::TIniFile(std::string FileName) : FileName_(std::move(FileName)), Impl_(new Impl) {
     Impl_->ini.SetSpaces(false);
     if (FileName_.empty())
         return;
-    std::error_code ec;
-    fs::file_status status = fs::status(FileName_, ec);
-    if (ec || status.type() == fs::file_type::not_found) {
-        return; // a missing file reads as defaults
-    }
-    if (status.type() == fs::file_type::directory) {
+    std::string content;
+    try {
+        if (!readSettingsText(FileName_, content))
+            return; // a missing file reads as defaults
+    } catch (...) {
         delete Impl_;
-        fail(FileName_, "is a folder, not a file");
+        throw;
     }
-    std::ifstream in(FileName_, std::ios::binary);
-    if (!in) {
-        delete Impl_;
-        fail(FileName_, "cannot be read: " + errnoText());
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (Impl_->ini.LoadData(content.str()) < 0) {
+    if (Impl_->ini.LoadData(content) < 0) {
         delete Impl_;
         fail(FileName_, "cannot be read");
     }

@@ -7,9 +7,11 @@
 //
 // Each object opens the file afresh when it is created and writes the whole file back in
 // UpdateFile, to a temporary file beside it that is renamed over it only when complete.
+// Only a regular file up to MaxFileBytes is read; anything else raises EIniFileError.
 
 #include "core/uFileError.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,14 @@ public:
     const std::string& FileName() const { return FileName_; }
 
     int ReadInteger(const std::string& Section, const std::string& Key, int Default) const;
+    // A value from Low to High; any other reads as Default and adds a warning.
+    int ReadInteger(const std::string& Section, const std::string& Key, int Default, int Low,
+                    int High) const;
+    // What the ranged reads found outside their range ("[Section] Key=V is outside ...").
+    const std::vector<std::string>& Warnings() const { return Warnings_; }
+
+    // A settings file larger than this is refused rather than read.
+    static constexpr uint64_t MaxFileBytes = 1024 * 1024;
     bool ReadBool(const std::string& Section, const std::string& Key, bool Default) const;
     std::string ReadString(const std::string& Section, const std::string& Key,
                            const std::string& Default) const;
@@ -60,4 +70,5 @@ private:
     struct Impl;
     std::string FileName_;
     Impl* Impl_;
+    mutable std::vector<std::string> Warnings_;
 };

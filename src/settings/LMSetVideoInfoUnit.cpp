@@ -1,5 +1,6 @@
 #include "settings/LMSetVideoInfoUnit.h"
 
+#include "settings/IniFileUnit.h"
 #include "settings/VideoInfoUnit.h"
 
 #include <filesystem>
@@ -40,6 +41,20 @@ uint16_t TLMSetVideoInfo::GetFormatBits() const {
 }
 uint32_t TLMSetVideoInfo::GetTypeBits() const {
     noVideoFormat("type bits");
+}
+
+void TLMSetVideoInfo::ReadModelKeys(const TIniFile& Ini) {
+    CompressGrade = Ini.ReadInteger("CompressParams", "CompressGrade", 80);
+    DelayTime = Ini.ReadInteger("CompressParams", "DelayTime", 0);
+    PlaySpeed = Ini.ReadInteger("CompressParams", "PlaySpeed", 10);
+    Srt = Ini.ReadBool("CompressParams", "Srt", false);
+    // A type that does not fit the profile's byte reads as the default, not as another type.
+    const int videoType = Ini.ReadInteger("CompressParams", "VideoType", 1);
+    VideoType = uint8_t(videoType >= 0 && videoType <= 255 ? videoType : 1);
+    SoundInfo.Channels = Ini.ReadInteger("SoundInfo", "Channels", 2);
+    SoundInfo.SampleRate = Ini.ReadInteger("SoundInfo", "SampleRate", 22050);
+    SoundInfo.BitRate = Ini.ReadInteger("SoundInfo", "BitRate", 5);
+    AddSettings.ShutDownP = Ini.ReadBool("AddSettings", "ShutDownP", false);
 }
 
 uint32_t TLMSetVideoInfo::GetFormatWord() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class TIniFile;
 class TVideoInfo;
 
 struct TSoundInfo {
@@ -69,6 +70,12 @@ public:
     virtual uint16_t GetFormatBits() const;
     virtual uint32_t GetTypeBits() const;
     virtual uint8_t GetFlagBits() const { return 1; }
+
+    // Reads the per-model keys of the settings file ([CompressParams], [SoundInfo],
+    // [AddSettings]) into this profile, with the same defaults as the settings store.
+    // A model switch calls it on the new profile: without it the profile would start
+    // from class defaults and the next save would overwrite the user's stored values.
+    void ReadModelKeys(const TIniFile& Ini);
 
     uint32_t GetFormatWord() const;
     const std::vector<uint32_t>& GetChapters();

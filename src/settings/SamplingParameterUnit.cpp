@@ -122,41 +122,41 @@ bool TSamplingParameter::IsOAVIModel(const std::string& Name) const {
 
 void TSamplingParameter::ReadFrom(const TIniFile& ini) {
     AlwaysSoundSimpling = ini.ReadBool(Sampling, "AlwaysSoundSimpling", false);
-    ImageSimplingTimeSpace = ini.ReadInteger(Sampling, "ImageSimplingTimeSpace", 250);
+    ImageSimplingTimeSpace = ini.ReadInteger(Sampling, "ImageSimplingTimeSpace", 250, 10, 60000);
     ImageColorStyle = ini.ReadInteger(Sampling, "ImageColorStyle", 16);
-    SoundSimplingTimeSpace = ini.ReadInteger(Sampling, "SoundSimplingTimeSpace", 5000);
-    BaudRate = ini.ReadInteger(Sampling, "BaudRate", 128);
-    Volume = ini.ReadInteger(Sampling, "Volume", 80);
+    SoundSimplingTimeSpace = ini.ReadInteger(Sampling, "SoundSimplingTimeSpace", 5000, 100, 600000);
+    BaudRate = ini.ReadInteger(Sampling, "BaudRate", 128, 8, 320);
+    Volume = ini.ReadInteger(Sampling, "Volume", 80, 0, 100);
 
     // Per-model values: always read in order, kept only when a profile is there to take them.
     TLMSetConst* set = ModelSet ? ModelSet() : nullptr;
     TLMSetVideoInfo scratch;
     TLMSetVideoInfo& profile = set && set->VideoInfo ? *set->VideoInfo : scratch;
-    profile.CompressGrade = ini.ReadInteger(Compress, "CompressGrade", 80);
-    profile.DelayTime = ini.ReadInteger(Compress, "DelayTime", 0);
-    profile.PlaySpeed = ini.ReadInteger(Compress, "PlaySpeed", 10);
+    profile.CompressGrade = ini.ReadInteger(Compress, "CompressGrade", 80, 1, 100);
+    profile.DelayTime = ini.ReadInteger(Compress, "DelayTime", 0, -60000, 60000);
+    profile.PlaySpeed = ini.ReadInteger(Compress, "PlaySpeed", 10, 1, 30);
     profile.Srt = ini.ReadBool(Compress, "Srt", false);
     // The profile keeps the video type in a byte; a value that does not fit one reads as
     // the default rather than as some other type.
     int videoType = ini.ReadInteger(Compress, "VideoType", 1);
     profile.VideoType = uint8_t(videoType >= 0 && videoType <= 255 ? videoType : 1);
-    profile.SoundInfo.Channels = ini.ReadInteger(Sound, "Channels", 2);
-    profile.SoundInfo.SampleRate = ini.ReadInteger(Sound, "SampleRate", 22050);
-    profile.SoundInfo.BitRate = ini.ReadInteger(Sound, "BitRate", 5);
+    profile.SoundInfo.Channels = ini.ReadInteger(Sound, "Channels", 2, 1, 2);
+    profile.SoundInfo.SampleRate = ini.ReadInteger(Sound, "SampleRate", 22050, 8000, 96000);
+    profile.SoundInfo.BitRate = ini.ReadInteger(Sound, "BitRate", 5, 0, 17);
     profile.AddSettings.ShutDownP = ini.ReadBool(Add, "ShutDownP", false);
 
     const TAreaSize area = DefaultAreaSize();
     readArea(ini, "SimplingArea", SimplingArea, {0, 0, area.Height, area.Width});
     readArea(ini, "TargetArea", TargetArea, {0, 0, 120, 240});
 
-    OAVIImageSimplingTimeSpace = ini.ReadInteger(Sampling, "OAVIImageSimplingTimeSpace", 100);
-    OAVIBaudRate = ini.ReadInteger(Sampling, "OAVIBaudRate", 32);
-    OAVIVolume = ini.ReadInteger(Sampling, "OAVIVolume", 80);
+    OAVIImageSimplingTimeSpace = ini.ReadInteger(Sampling, "OAVIImageSimplingTimeSpace", 100, 10, 60000);
+    OAVIBaudRate = ini.ReadInteger(Sampling, "OAVIBaudRate", 32, 8, 320);
+    OAVIVolume = ini.ReadInteger(Sampling, "OAVIVolume", 80, 0, 100);
     CompressQuality = ini.ReadInteger(Sampling, "CompressQuality", 1);
-    VideoWidth = ini.ReadInteger(Sampling, "VideoWidth", 320);
-    VideoHeight = ini.ReadInteger(Sampling, "VideoHeight", 240);
+    VideoWidth = ini.ReadInteger(Sampling, "VideoWidth", 320, 1, 4096);
+    VideoHeight = ini.ReadInteger(Sampling, "VideoHeight", 240, 1, 4096);
     VideoLMSet = ini.ReadString(Sampling, "VideoLMSet", "LM63");
-    RecordTime = ini.ReadInteger(Sampling, "RecordTime", 120);
+    RecordTime = ini.ReadInteger(Sampling, "RecordTime", 120, 1, 1440);
     readArea(ini, "OAVISimplingArea", OAVISimplingArea, {0, 0, area.Height, area.Width});
 }
 
@@ -200,6 +200,7 @@ void TSamplingParameter::WriteTo(TIniFile& ini, bool IncludeReadOnly) const {
 void TSamplingParameter::LoadAll() {
     TIniFile ini(IniFileName);
     ReadFrom(ini);
+    LoadWarnings = ini.Warnings();
 }
 
 void TSamplingParameter::SaveAll() {

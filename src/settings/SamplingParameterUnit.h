@@ -71,8 +71,11 @@ public:
     // automatic restore).
     TProgressSink* StatusSink = nullptr;
 
-    // Reads every key in the fixed order; missing or non-numeric values read as defaults.
+    // Reads every key in the fixed order; missing or non-numeric values read as defaults,
+    // and so do values outside their range (huge or negative rates, sizes, times), each
+    // with a line in LoadWarnings.
     void LoadAll();
+    std::vector<std::string> LoadWarnings;
     // Writes the same keys in the same order, except CompressQuality.
     void SaveAll();
     void ReadFrom(const TIniFile& Ini);

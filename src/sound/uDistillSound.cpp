@@ -229,6 +229,15 @@ TSoundChain TDistillSound::PlanChain(int Bits, int Channels, int Rate, const TSo
 
 void TDistillSound::SetNames() {
     std::string stem = stemOf(SourceFile);
+    // The intermediate names add an extension and a temporary suffix to the stem: a
+    // source named near the length limit of a file name would leave no room for them.
+    constexpr size_t MaxStemBytes = 160;
+    if (stem.size() > MaxStemBytes) {
+        size_t cut = MaxStemBytes;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a UTF-8 character
+        stem.resize(cut);
+    }
     WaveFile = DistillFolder + stem + ".wav";
     MP3File = DistillFolder + stem + ".MP3";
     AltWaveFile = DistillFolder + "Sound.wav";

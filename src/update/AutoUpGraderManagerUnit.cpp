@@ -158,7 +158,7 @@ private:
         }
         Report_.Downloaded = true;
         if (!UpgraderWouldTake(Report_.HandOver)) {
-            Report_.Download.Status = TDownloadStatus::NoPackage;
+            Report_.Download.Status = TDownloadStatus::NotNewer;
             Report_.Download.Message = "the server's version " + Report_.HandOver.OfferedVersion +
                                        " is not newer than " + Report_.HandOver.InstalledVersion;
             Owner_.Port_.ShowDownloadResult(Report_.Download);

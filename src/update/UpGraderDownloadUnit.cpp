@@ -26,9 +26,17 @@ std::string PackageNameOf(const QUrl& Url) {
     return name.toStdString();
 }
 
-// "name (2).tar.gz" for "name.tar.gz".
+// "name-1.08 (2).tar.gz" for "name-1.08.tar.gz": the number goes before the extension,
+// which is the last one, or the last two for a compressed tar archive.
 std::string NumberedName(const std::string& Name, int N) {
-    const size_t dot = Name.find('.', 1);
+    size_t dot = Name.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        const size_t tar = Name.rfind(".tar.", dot);
+        if (tar != std::string::npos && tar > 0 && tar + 4 == dot)
+            dot = tar;
+    } else {
+        dot = std::string::npos;
+    }
     const std::string stem = dot == std::string::npos ? Name : Name.substr(0, dot);
     const std::string suffix = dot == std::string::npos ? "" : Name.substr(dot);
     return stem + " (" + std::to_string(N) + ")" + suffix;

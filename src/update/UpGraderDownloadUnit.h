@@ -19,6 +19,7 @@ struct TUpgradeInfo;
 
 enum class TDownloadStatus {
     Saved,
+    NotNewer,         // the chosen version is not newer than the one considered installed
     NoPackage,        // the information file names no package
     NoChecksum,       // it gives no valid "#sha256" line
     InsecureInfo,     // the information file itself came over plain http

@@ -31,7 +31,8 @@ TNetTransfer::TNetTransfer(QNetworkAccessManager& Manager, TTransferOptions Opti
     Timer_->setSingleShot(true);
     QObject::connect(Timer_.get(), &QTimer::timeout, [this] {
         Fail(TTransferError::TimedOut,
-             "no answer within " + std::to_string(Options_.TimeoutMs / 1000.0).substr(0, 4) + " s");
+             "no answer within " + QString::number(Options_.TimeoutMs / 1000.0).toStdString() +
+                 " s");
     });
 }
 
@@ -114,8 +115,10 @@ void TNetTransfer::Fail(TTransferError Error, const std::string& Message) {
         return;
     OwnError_ = Error;
     OwnMessage_ = Message;
-    // abort() emits finished, which reports OwnError_.
-    Reply_->abort();
+    // abort() emits finished, which reports OwnError_. It runs from the event loop: the
+    // reply does not take being aborted from inside its own header signal.
+    QMetaObject::invokeMethod(
+        Reply_, [reply = Reply_] { reply->abort(); }, Qt::QueuedConnection);
 }
 
 void TNetTransfer::OnReadyRead() {

@@ -93,7 +93,7 @@ struct FakeSide : TConversionPort {
     std::function<void()> DuringStart; // the OFlash run's nested event loop
     bool Written = true;
 
-    bool Start(std::string& Why) override {
+    bool Start(uint64_t, std::string& Why) override {
         Started.push_back(Batch->Index);
         if (FailToStart.count(Batch->Index)) {
             Why = Batch->Files[size_t(Batch->Index)] + ": not an AVI file";

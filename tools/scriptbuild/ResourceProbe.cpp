@@ -19,7 +19,8 @@ namespace scriptbuild {
 using namespace toolsupport;
 
 bool ReadResourceFile(const std::string& Path, std::vector<uint8_t>& Bytes, std::string& Error) {
-    const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO or device named by a script must not stall the compiler.
+    const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (Fd < 0) {
         Error = "cannot read " + Path + " (" + std::strerror(errno) + ")";
         return false;

@@ -292,7 +292,8 @@ std::shared_ptr<SwfStage::Instance> SwfStage::NewButton(const SwfTag& def, int n
     inst->bornTick = tick_;
     ++liveInstances_;
     // Nothing presses a button in a sampling run: it shows its up state for good.
-    for (const auto& rec : ParseButton(def)->records) {
+    auto button = ParseButton(def);
+    for (const auto& rec : button->records) {
         if (!(rec.states & SwfButtonRecord::Up))
             continue;
         auto character = defs_.find(rec.id);

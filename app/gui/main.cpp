@@ -1,0 +1,86 @@
+// OndrelMediaMaker: the desktop program.
+//
+//   OndrelMediaMaker [--config FILE]
+//
+// Uses the settings file the command line uses ("OndrelMediaMaker.ini" beside the
+// programs, or the user's fallback copy) unless --config names another one, and writes
+// every setting back to it when the window closes.
+
+#include "core/PublicUnit.h"
+#include "gui/MainForm.h"
+#include "settings/IniFileUnit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QTimer>
+#include <cerrno>
+#include <iostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+void printUsage(std::ostream& out) {
+    out << "usage: OndrelMediaMaker [--config FILE]\n"
+           "       OndrelMediaMaker --help | --version\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Qt would choose the same folder, but with a warning on every run.
+        QByteArray runtimeDir =
+            QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(uint(getuid()));
+        if (::mkdir(runtimeDir.constData(), 0700) == 0 || errno == EEXIST)
+            qputenv("XDG_RUNTIME_DIR", runtimeDir);
+    }
+    std::string configFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            printUsage(std::cout);
+            return ExitOk;
+        }
+        if (arg == "--version") {
+            std::cout << "OndrelMediaMaker V1.07.0711\n";
+            return ExitOk;
+        }
+        if (arg == "--config" && i + 1 < argc) {
+            configFile = argv[++i];
+        } else if (arg.rfind("--config=", 0) == 0) {
+            configFile = arg.substr(9);
+        } else {
+            std::cerr << "OndrelMediaMaker: unknown argument '" << arg << "'\n";
+            printUsage(std::cerr);
+            return ExitUsage;
+        }
+        if (configFile.empty()) {
+            std::cerr << "OndrelMediaMaker: option --config needs a file name\n";
+            return ExitUsage;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("OndrelMediaMaker");
+    // The texts are Chinese: prefer a CJK face where the desktop's default has none.
+    QFont font = QApplication::font();
+    font.setFamilies({"Noto Sans CJK SC", "WenQuanYi Zen Hei", font.family()});
+    QApplication::setFont(font);
+
+    try {
+        TMainForm window(configFile);
+        window.show();
+        QTimer::singleShot(0, &window, [&window] { window.FormShow(); });
+        return app.exec();
+    } catch (const std::exception& e) {
+        std::cerr << "OndrelMediaMaker: " << e.what() << "\n";
+        return ExitFailed;
+    }
+}

@@ -1,0 +1,381 @@
+#include "acquire/uDirectFrameSource.h"
+
+#include "container/MediaResManagerUnit.h"
+#include "settings/LMSetVideoInfoUnit.h"
+#include "settings/VideoInfoUnit.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+// ---------------------------------------------------------------------------------------
+// Selection
+
+TDirectFrameSelection::TDirectFrameSelection(int TotalFrames, int MicroSecPerFrame, int DurationMs,
+                                             int PlaySpeed, int ChunkFrames)
+    : Total_(TotalFrames), MicroSecPerFrame_(MicroSecPerFrame), DurationMs_(DurationMs),
+      PlaySpeed_(PlaySpeed == 0 ? 10 : PlaySpeed), ChunkFrames_(std::max(1, ChunkFrames)) {
+    FrameMs_ = MicroSecPerFrame / 1000.0;
+    // Source frames per device frame from the exact rate, as the bitmap path counts them:
+    // the whole-number rate (29 for 29.97 fps) would let the pictures drift from the sound.
+    const double sourceRate = MicroSecPerFrame > 0 ? 1000000.0 / MicroSecPerFrame : 0;
+    Step_ = PlaySpeed_ > 0 ? sourceRate / PlaySpeed_ : 0;
+    Chunks_.push_back({});
+}
+
+int64_t TDirectFrameSelection::SourceFrame(int64_t C) const {
+    return int64_t(std::trunc(double(C) * Step_ + 0.5));
+}
+
+int TDirectFrameSelection::TimeOf(int64_t S) const {
+    return int(std::trunc(double(S) * FrameMs_));
+}
+
+bool TDirectFrameSelection::PastEnd(int64_t C) const {
+    return Step_ <= 0 || SourceFrame(C) >= Total_;
+}
+
+std::vector<std::pair<int, int>> TDirectFrameSelection::ChunkRanges() const {
+    std::vector<std::pair<int, int>> ranges;
+    const int64_t chunkMs = int64_t(MicroSecPerFrame_) * ChunkFrames_ / 1000;
+    if (Total_ <= ChunkFrames_ || chunkMs <= 0) {
+        ranges.emplace_back(0, 0);
+        return ranges;
+    }
+    for (int64_t i = 0;; ++i) {
+        const int64_t trim = std::max<int64_t>(0, int64_t(DurationMs_) - chunkMs * (i + 1));
+        ranges.emplace_back(int(chunkMs * i), int(trim));
+        if (trim == 0)
+            break;
+    }
+    return ranges;
+}
+
+void TDirectFrameSelection::PlaceChunks(double FramesPerSecond, int64_t StreamFrames) {
+    Chunks_.clear();
+    for (const auto& [start, trim] : ChunkRanges()) {
+        // vdub places a range's ends from its milliseconds at the decoder's rate.
+        TChunk chunk;
+        chunk.First = std::llround(double(start) * FramesPerSecond / 1000.0);
+        if (trim > 0)
+            chunk.End = StreamFrames - std::llround(double(trim) * FramesPerSecond / 1000.0);
+        Chunks_.push_back(chunk);
+    }
+}
+
+int64_t TDirectFrameSelection::DecodedFrame(int64_t S, int64_t Written) const {
+    if (S < 0)
+        return -1;
+    const size_t chunk = size_t(S / ChunkFrames_);
+    if (chunk >= Chunks_.size())
+        return -1;
+    const TChunk& c = Chunks_[chunk];
+    const int64_t d = c.First + S % ChunkFrames_;
+    if (d >= c.End || d >= Written)
+        return -1;
+    return d;
+}
+
+// ---------------------------------------------------------------------------------------
+// Decoding
+
+namespace {
+
+std::string avError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+struct FormatCloser {
+    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameCloser {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketCloser {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsCloser {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
+
+} // namespace
+
+struct TDirectFrameSource::TImpl {
+    std::string Source;
+    TLMSetVideoInfo* Profile = nullptr;
+    std::unique_ptr<TDirectFrameSelection> Selection;
+    std::unique_ptr<AVFormatContext, FormatCloser> Format;
+    std::unique_ptr<AVCodecContext, CodecCloser> Codec;
+    std::unique_ptr<SwsContext, SwsCloser> Sws;
+    AVStream* Stream = nullptr;
+    int StreamIndex = -1;
+    double Fps = 0;
+    int64_t StartTs = 0;
+    int64_t StreamFrames = 0;
+    int SwsWidth = 0, SwsHeight = 0, SwsFormat = -1;
+    // The conversion target laid out like vdub's bitmap buffer (54 header bytes, then
+    // bottom-up rows padded to 4 bytes), painted through the same negative stride, so the
+    // converter takes the same code path as for the files.
+    std::vector<uint8_t> Paint;
+    size_t RowBytes = 0;
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw std::runtime_error(Source + ": " + what);
+    }
+
+    void Open() {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(Source, ec))
+            Fail("the source file does not exist");
+        AVFormatContext* raw = nullptr;
+        int rc = avformat_open_input(&raw, Source.c_str(), nullptr, nullptr);
+        if (rc < 0)
+            Fail("not a readable video file (" + avError(rc) + ")");
+        Format.reset(raw);
+        rc = avformat_find_stream_info(Format.get(), nullptr);
+        if (rc < 0)
+            Fail("its streams cannot be read (" + avError(rc) + ")");
+        const AVCodec* codec = nullptr;
+        StreamIndex = av_find_best_stream(Format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        if (StreamIndex < 0 || !codec)
+            Fail("it holds no decodable video stream");
+        Stream = Format->streams[StreamIndex];
+        for (unsigned i = 0; i < Format->nb_streams; ++i)
+            if (int(i) != StreamIndex)
+                Format->streams[i]->discard = AVDISCARD_ALL;
+
+        Codec.reset(avcodec_alloc_context3(codec));
+        if (!Codec || avcodec_parameters_to_context(Codec.get(), Stream->codecpar) < 0)
+            Fail("its video decoder cannot be set up");
+        const unsigned cores = std::thread::hardware_concurrency();
+        Codec->thread_count = int(cores == 0 ? 2 : std::min(cores + 1, 16u));
+        Codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        rc = avcodec_open2(Codec.get(), codec, nullptr);
+        if (rc < 0)
+            Fail("its video decoder cannot be opened (" + avError(rc) + ")");
+        if (Codec->width <= 0 || Codec->height <= 0)
+            Fail("its video has no picture size");
+        if (Codec->width > TBitmap::MaxDimension || Codec->height > TBitmap::MaxDimension)
+            Fail("its picture size " + std::to_string(Codec->width) + " x " +
+                 std::to_string(Codec->height) + " is too large");
+
+        AVRational rate = Stream->avg_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0)
+            rate = Stream->r_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0)
+            Fail("its video has no frame rate");
+        Fps = av_q2d(rate);
+        StartTs = Stream->start_time == AV_NOPTS_VALUE ? 0 : Stream->start_time;
+        StreamFrames = Stream->nb_frames;
+        if (StreamFrames <= 0 && Stream->duration != AV_NOPTS_VALUE)
+            StreamFrames = std::llround(double(Stream->duration) * av_q2d(Stream->time_base) * Fps);
+        if (StreamFrames <= 0 && Format->duration > 0)
+            StreamFrames = std::llround(double(Format->duration) / AV_TIME_BASE * Fps);
+
+        RowBytes = (size_t(Codec->width) * 3 + 3) & ~size_t(3);
+        Paint.assign(54 + RowBytes * size_t(Codec->height), 0);
+    }
+
+    // The frame number of a decoded picture from its time stamp; a picture without one
+    // follows the previous picture.
+    int64_t FrameNumber(const AVFrame* frame, int64_t last) const {
+        const int64_t ts = frame->best_effort_timestamp;
+        if (ts == AV_NOPTS_VALUE)
+            return last + 1;
+        return std::llround(double(ts - StartTs) * av_q2d(Stream->time_base) * Fps);
+    }
+
+    void Convert(const AVFrame* frame, TBitmap& out) {
+        if (!Sws || frame->width != SwsWidth || frame->height != SwsHeight ||
+            frame->format != SwsFormat) {
+            Sws.reset(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
+                                     Codec->width, Codec->height, AV_PIX_FMT_BGR24, SWS_BICUBIC,
+                                     nullptr, nullptr, nullptr));
+            SwsWidth = frame->width;
+            SwsHeight = frame->height;
+            SwsFormat = frame->format;
+            if (!Sws)
+                Fail("its pictures cannot be converted to 24-bit colour");
+        }
+        const int h = Codec->height;
+        uint8_t* top = Paint.data() + 54 + size_t(h - 1) * RowBytes;
+        uint8_t* dst[4] = {top, nullptr, nullptr, nullptr};
+        int dstStride[4] = {-int(RowBytes), 0, 0, 0};
+        sws_scale(Sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+        if (out.Width() != Codec->width || out.Height() != h || out.Format() != TPixelFormat::Bgr24)
+            out.SetSize(Codec->width, h);
+        const size_t rowLength = size_t(Codec->width) * 3;
+        for (int r = 0; r < h; ++r)
+            std::memcpy(out.ScanLine(r), top - ptrdiff_t(r) * ptrdiff_t(RowBytes), rowLength);
+    }
+};
+
+TDirectFrameSource::TDirectFrameSource() : Impl_(std::make_unique<TImpl>()) {}
+TDirectFrameSource::~TDirectFrameSource() = default;
+
+int64_t TDirectFrameSource::StreamFrames() const {
+    return Impl_->StreamFrames;
+}
+
+void TDirectFrameSource::Open(const std::string& SourceFile, const TVideoInfo& Info,
+                              TLMSetVideoInfo& Profile) {
+    Impl_ = std::make_unique<TImpl>();
+    Impl_->Source = SourceFile;
+    Impl_->Profile = &Profile;
+    if (Profile.PlaySpeed == 0)
+        Profile.PlaySpeed = 10;
+    Impl_->Open();
+    Impl_->Selection = std::make_unique<TDirectFrameSelection>(
+        Info.TotalFrames, Info.MicroSecPerFrame, Info.DurationMs, Profile.PlaySpeed);
+    Impl_->Selection->PlaceChunks(Impl_->Fps, Impl_->StreamFrames);
+}
+
+int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Deliver,
+                                const TDecoded& Decoded, const std::function<bool()>& Stop) {
+    TImpl& m = *Impl_;
+    if (!m.Selection)
+        throw std::logic_error("direct frame source run before it was opened");
+    const TDirectFrameSelection& sel = *m.Selection;
+    TLMSetVideoInfo& profile = *m.Profile;
+    const int keyInterval = profile.GetKeyFrameInterval();
+    Frames.Clear();
+    profile.BaseFrames.clear(); // rebuilt for every source
+    Warning.clear();
+
+    int64_t c = 0;              // the next device frame to deliver
+    int64_t s = 0;              // its source frame (the last one computed)
+    int64_t lastNumber = -1;    // the last decoded frame number taken
+    int64_t lastDelivered = -1; // decoded frame number of the last delivered picture
+    bool ended = false;         // the list is complete
+    TBitmap picture;
+    FramePtr previous(av_frame_alloc()), frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
+    if (!previous || !frame || !packet)
+        throw std::bad_alloc();
+    bool havePrevious = false;
+
+    // Hands out device frame C with the picture of decoded frame D.
+    auto deliver = [&](int64_t d, const AVFrame* source) {
+        if (d != lastDelivered) {
+            m.Convert(source, picture);
+            lastDelivered = d;
+        }
+        const int t = sel.TimeOf(s);
+        Frames.AddFile({}, t);
+        if (keyInterval > 0 && c % keyInterval == 0) {
+            profile.SetBaseFrameCount(size_t(c / keyInterval + 1));
+            profile.BaseFrames[size_t(c / keyInterval)] = uint32_t(t);
+        }
+        Deliver(c, picture);
+        ++c;
+    };
+    // The decoded frame the next device frame needs, or -1 when the list ends there.
+    auto nextNeeded = [&]() -> int64_t {
+        if (ended)
+            return -1;
+        s = sel.SourceFrame(c);
+        if (sel.PastEnd(c)) {
+            ended = true;
+            return -1;
+        }
+        const int64_t d = sel.DecodedFrame(s, INT64_MAX);
+        if (d < 0) {
+            ended = true;
+            return -1;
+        }
+        if (d < lastDelivered)
+            m.Fail("its frames near an extraction chunk boundary cannot be taken in order");
+        return d;
+    };
+
+    // One decoded picture: the frames from the last one up to Number are now known.
+    auto take = [&](AVFrame* f) {
+        const int64_t number = m.FrameNumber(f, lastNumber);
+        if (number <= lastNumber)
+            return; // a repeated picture of a frame already taken
+        for (int64_t d = nextNeeded(); d >= 0 && d <= number; d = nextNeeded()) {
+            if (d == lastDelivered)
+                deliver(d, nullptr); // the same source frame again
+            else if (d <= lastNumber)
+                m.Fail("its frames near an extraction chunk boundary cannot be taken in order");
+            else if (d < number && havePrevious)
+                // A frame the file leaves out (an empty "dropped" chunk) repeats the
+                // picture before it.
+                deliver(d, previous.get());
+            else
+                // The frame itself, or one missing before the first picture, which takes
+                // the first picture.
+                deliver(d, f);
+        }
+        av_frame_unref(previous.get());
+        av_frame_move_ref(previous.get(), f);
+        havePrevious = true;
+        lastNumber = number;
+    };
+
+    int64_t decodedCount = 0;
+    auto drain = [&]() {
+        for (;;) {
+            const int rc = avcodec_receive_frame(m.Codec.get(), frame.get());
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+                return;
+            if (rc < 0) {
+                if (Warning.empty())
+                    Warning = m.Source + ": damaged video data skipped (" + avError(rc) + ")";
+                return;
+            }
+            take(frame.get());
+            av_frame_unref(frame.get());
+            if (++decodedCount % 16 == 0 && Decoded)
+                Decoded(decodedCount);
+        }
+    };
+
+    try {
+        while (!ended) {
+            if (Stop && Stop())
+                break;
+            int rc = av_read_frame(m.Format.get(), packet.get());
+            if (rc < 0) {
+                if (rc != AVERROR_EOF && Warning.empty())
+                    Warning = m.Source + ": damaged video data skipped (" + avError(rc) + ")";
+                avcodec_send_packet(m.Codec.get(), nullptr);
+                drain();
+                break;
+            }
+            if (packet->stream_index == m.StreamIndex) {
+                rc = avcodec_send_packet(m.Codec.get(), packet.get());
+                if (rc < 0 && rc != AVERROR(EAGAIN) && Warning.empty())
+                    Warning = m.Source + ": damaged video data skipped (" + avError(rc) + ")";
+                drain();
+            }
+            av_packet_unref(packet.get());
+        }
+        if (Decoded)
+            Decoded(decodedCount);
+        // The list ends at the first frame vdub would not have written.
+        nextNeeded();
+    } catch (...) {
+        Frames.Duration = sel.TimeOf(s);
+        throw;
+    }
+    Frames.Duration = sel.TimeOf(s);
+    return c;
+}

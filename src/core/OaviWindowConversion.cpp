@@ -1,0 +1,357 @@
+#include "core/OaviWindowConversion.h"
+
+#include "acquire/VideoCaptureUnit.h"
+#include "container/MediaResManagerUnit.h"
+#include "container/uVideoEncode.h"
+#include "core/uProgressSink.h"
+#include "settings/LMSetConstUnit.h"
+#include "settings/LMSetVideoInfoUnit.h"
+#include "sound/uMP3SoundControl.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs F on the application's (window's) thread, unless the owner behind Alive is gone.
+template <class F> void PostToWindow(const std::weak_ptr<std::atomic<bool>>& Alive, F Fn) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [Alive, Fn = std::move(Fn)]() mutable {
+            auto Flag = Alive.lock();
+            if (Flag && *Flag)
+                Fn();
+        },
+        Qt::QueuedConnection);
+}
+
+// Hands the job's reports, made on its worker thread, to the window's sink.
+class TQueuedProgress : public TProgressSink {
+public:
+    TQueuedProgress(TProgressSink& Target, std::weak_ptr<std::atomic<bool>> Alive)
+        : Target_(Target), Alive_(std::move(Alive)) {}
+    void BeginProgress(const std::string& Text) override {
+        PostToWindow(Alive_, [this, Text] { Target_.BeginProgress(Text); });
+    }
+    void SetProgress(int Position, const std::string& Text) override {
+        PostToWindow(Alive_, [this, Position, Text] { Target_.SetProgress(Position, Text); });
+    }
+    void EndProgress() override {
+        PostToWindow(Alive_, [this] { Target_.EndProgress(); });
+    }
+    void ShowStatus(const std::string& Text, bool AutoRestore) override {
+        PostToWindow(Alive_, [this, Text, AutoRestore] { Target_.ShowStatus(Text, AutoRestore); });
+    }
+    void SetCount(long Done, long Total, const std::string& Unit) override {
+        PostToWindow(Alive_, [this, Done, Total, Unit] { Target_.SetCount(Done, Total, Unit); });
+    }
+
+private:
+    TProgressSink& Target_;
+    std::weak_ptr<std::atomic<bool>> Alive_;
+};
+
+bool ExistsNoFollow(const fs::path& P) {
+    std::error_code Ec;
+    return fs::symlink_status(P, Ec).type() != fs::file_type::not_found && !Ec;
+}
+
+} // namespace
+
+// One source of the batch: the conversion job on a worker thread.
+class TOaviWindowConversion::TListedRun {
+public:
+    TListedRun(TOaviJobSpec Spec, const std::string& ProgramFolder, TProgressSink& Progress,
+               uint64_t Token, std::function<void(TListedRun&)> Done)
+        : Token(Token), Alive_(std::make_shared<std::atomic<bool>>(true)),
+          Queued_(Progress, Alive_), Job_(std::move(Spec), ProgramFolder) {
+        Job_.SetCancelFlag(&Cancel_);
+        std::weak_ptr<std::atomic<bool>> Alive = Alive_;
+        Worker_ = std::thread([this, Alive, Done = std::move(Done)] {
+            TOaviJobResult R;
+            try {
+                R = Job_.Run(Queued_);
+            } catch (const std::exception& E) {
+                R.Reason = E.what();
+            }
+            Result = std::move(R);
+            WorkerDone_ = true;
+            PostToWindow(Alive, [this, Done] {
+                Join();
+                Done(*this);
+            });
+        });
+    }
+    // Cancels a run still going and waits until it has removed what it made, so the next
+    // source never meets its work folder or its child processes.
+    ~TListedRun() {
+        *Alive_ = false;
+        Cancel_ = true;
+        Join();
+    }
+    void CancelAndWait() {
+        Cancel_ = true;
+        Join();
+    }
+    // The job has returned (its result is final), whether or not the window heard it.
+    bool Finished() {
+        if (!WorkerDone_)
+            return false;
+        Join();
+        return true;
+    }
+
+    TOaviJobResult Result;
+    const uint64_t Token;
+
+private:
+    void Join() {
+        if (Worker_.joinable())
+            Worker_.join();
+    }
+
+    std::shared_ptr<std::atomic<bool>> Alive_;
+    TQueuedProgress Queued_;
+    std::atomic<bool> Cancel_ = false;
+    TOaviConvertJob Job_;
+    std::atomic<bool> WorkerDone_ = false;
+    std::thread Worker_;
+};
+
+// A live capture of the playing picture and the program's sound.
+class TOaviWindowConversion::TLiveRun {
+public:
+    TLiveRun(TOaviWindowSource Source, omm::audio::RecordingInputs& Inputs)
+        : Source_(std::move(Source)), Capture_(Frames_), Sound_(Inputs) {}
+    ~TLiveRun() { Discard(); }
+
+    bool Begin(std::string& Why) {
+        const std::string& File = Source_.Job.Source;
+        if (File.empty() || fs::path(File).stem().empty()) {
+            Why = "the capture needs an open Flash movie or video to name its work folder and "
+                  "its device video after";
+            return false;
+        }
+        Set_ = CreateModelSet(Source_.Job.Model);
+        if (!Set_ || !Set_->HasVideoFormat()) {
+            Why = "the model " + Source_.Job.Model + " takes no device video";
+            return false;
+        }
+        Work_ = TOaviConvertJob::WorkFolderFor(File);
+        if (!MakeWorkFolder(Why))
+            return false;
+        Capture_.SetupRate(Set_->ModelName, Source_.Job.Quality);
+        if (!Capture_.Prepare(Source_.Picture, Source_.Area, Source_.Inset,
+                              fs::path(Work_) / "Image")) {
+            Why = File + ": " + Capture_.LastError;
+            Discard();
+            return false;
+        }
+        Sound_.Volume = Source_.Volume;
+        Sound_.SelectInput();
+        Sound_.Prepare();
+        SoundFile_ = Work_ + "/Sound.mp3";
+        SoundOk_ = Sound_.Start(SoundFile_);
+        if (Source_.Play)
+            Source_.Play();
+        if (!Capture_.Start()) {
+            Why = File + ": the capture could not start";
+            Discard();
+            return false;
+        }
+        return true;
+    }
+    std::string SoundWarning() const { return SoundOk_ ? "" : Sound_.LastError; }
+
+    void Pause() {
+        if (!Capture_.Pause())
+            return;
+        Sound_.Pause();
+        if (Source_.Pause)
+            Source_.Pause();
+    }
+    void Continue() {
+        if (Capture_.State != TCaptureState::Paused)
+            return;
+        if (Source_.Play)
+            Source_.Play();
+        Sound_.Resume();
+        Capture_.Continue();
+    }
+
+    // Stops and writes the device video; returns its name. Throws with the reason.
+    std::string Finish(TProgressSink& Progress, size_t& FrameCount) {
+        Capture_.Stop();
+        if (Source_.Pause)
+            Source_.Pause();
+        const bool SoundSaved = SoundOk_ && Sound_.Stop();
+        Sound_.Release();
+        if (Frames_.Count() == 0)
+            throw std::runtime_error(Source_.Job.Source + ": the capture took no picture");
+        TLMSetVideoInfo& Profile = *Set_->VideoInfo;
+        Profile.CompressGrade = Source_.Job.Quality;
+        // The pictures were taken at the capture rate, so that is the video's rate.
+        Profile.PlaySpeed = Capture_.CaptureRate;
+        Profile.BaseFrames.clear();
+        const int KeyInterval = Profile.GetKeyFrameInterval();
+        for (size_t i = 0; KeyInterval > 0 && i < Frames_.Count(); i += size_t(KeyInterval))
+            Profile.BaseFrames.push_back(uint32_t(Frames_.Items(i)->Time));
+        const std::string Output =
+            Source_.Job.Output.empty()
+                ? TOaviConvertJob::OutputNameFor(Source_.Job.Source, Set_->ModelName)
+                : Source_.Job.Output;
+        const std::string Inside = Work_ + "/Output" + fs::path(Output).extension().string();
+        Profile.VideoFileName = Inside;
+        TVideoEncode Encoder(Profile, Set_->ModelName, Frames_, Progress);
+        Encoder.OutputFile = Inside;
+        // The recorded sound is the video's sound track (it lives in the work folder,
+        // which goes after the encode).
+        Encoder.SoundFile = SoundSaved ? SoundFile_ : "";
+        Encoder.WorkFolder = Work_;
+        Encoder.Execute();
+        std::error_code Ec;
+        fs::rename(Inside, Output, Ec);
+        if (Ec)
+            throw std::runtime_error(Output + ": the device video cannot be put in place (" +
+                                     Ec.message() + ")");
+        FrameCount = Frames_.Count();
+        Discard();
+        return Output;
+    }
+
+    // Ends everything and removes the work folder this run made.
+    void Discard() {
+        Capture_.Stop();
+        Sound_.Release();
+        if (MadeWork_) {
+            std::error_code Ec;
+            fs::remove_all(Work_, Ec);
+            MadeWork_ = false;
+        }
+    }
+    bool CanPause() const { return true; }
+    TVideoCapture& Capture() { return Capture_; }
+
+private:
+    bool MakeWorkFolder(std::string& Why) {
+        const std::string Mark = Work_ + "/" + TOaviConvertJob::WorkMarkName;
+        if (ExistsNoFollow(Work_)) {
+            std::error_code Ec;
+            const bool Ours = fs::symlink_status(Work_, Ec).type() == fs::file_type::directory &&
+                              fs::symlink_status(Mark, Ec).type() == fs::file_type::regular;
+            if (!Ours) {
+                Why = "the folder " + Work_ +
+                      " is in the way: the capture works in a folder of that name beside the "
+                      "source, and this one was not made by it; rename or move it";
+                return false;
+            }
+            fs::remove_all(Work_, Ec); // left by an interrupted run of ours
+        }
+        std::error_code Ec;
+        if (!fs::create_directory(Work_, Ec) || !fs::create_directory(Work_ + "/Image", Ec)) {
+            Why = "the work folder " + Work_ + " cannot be made (" + Ec.message() + ")";
+            fs::remove_all(Work_, Ec);
+            return false;
+        }
+        MadeWork_ = true;
+        std::ofstream(Mark) << "live capture\n";
+        return true;
+    }
+
+    TOaviWindowSource Source_;
+    TMediaResManager Frames_;
+    TVideoCapture Capture_;
+    TMP3SoundControl Sound_;
+    std::unique_ptr<TLMSetConst> Set_;
+    std::string Work_;
+    std::string SoundFile_;
+    bool SoundOk_ = false;
+    bool MadeWork_ = false;
+};
+
+TOaviWindowConversion::TOaviWindowConversion(std::string ProgramFolder, TProgressSink& Progress,
+                                             omm::audio::RecordingInputs& Inputs)
+    : ProgramFolder_(std::move(ProgramFolder)), Progress_(Progress), Inputs_(Inputs) {}
+
+TOaviWindowConversion::~TOaviWindowConversion() {
+    Cancel();
+}
+
+bool TOaviWindowConversion::Start(uint64_t Token, std::string& Why) {
+    // A new source never starts while the previous one's work is still unwinding.
+    Cancel();
+    TOaviWindowSource Source;
+    if (!CurrentSource || !CurrentSource(Source, Why))
+        return false;
+    if (Source.Listed) {
+        Result_ = {};
+        Listed_ = std::make_unique<TListedRun>(
+            Source.Job, ProgramFolder_, Progress_, Token, [this](TListedRun& Run) {
+                Result_ = Run.Result;
+                const uint64_t T = Run.Token;
+                if (Result_.Ok) {
+                    if (OnFinished)
+                        OnFinished(T);
+                } else if (!Result_.Cancelled && OnFailed) {
+                    OnFailed((Result_.File.empty() ? "" : Result_.File + ": ") + Result_.Reason, T);
+                }
+            });
+        return true;
+    }
+    Live_ = std::make_unique<TLiveRun>(std::move(Source), Inputs_);
+    if (!Live_->Begin(Why)) {
+        Live_.reset();
+        return false;
+    }
+    if (const std::string Warning = Live_->SoundWarning(); !Warning.empty())
+        Progress_.ShowStatus(Warning, true);
+    Live_->Capture().OnFailed = [this, Token](const std::string& Reason) {
+        // The capture has stopped; nothing of it is kept.
+        Live_->Discard();
+        if (OnFailed)
+            OnFailed(Reason, Token);
+    };
+    return true;
+}
+
+bool TOaviWindowConversion::CanPause() const {
+    return Live_ != nullptr;
+}
+
+void TOaviWindowConversion::Pause() {
+    if (Live_)
+        Live_->Pause();
+}
+
+void TOaviWindowConversion::Continue() {
+    if (Live_)
+        Live_->Continue();
+}
+
+bool TOaviWindowConversion::Stop() {
+    if (Live_) {
+        std::unique_ptr<TLiveRun> Run = std::move(Live_);
+        LastLiveOutput = Run->Finish(Progress_, LastLiveFrames);
+        return true;
+    }
+    if (Listed_) {
+        std::unique_ptr<TListedRun> Run = std::move(Listed_);
+        if (!Run->Finished()) {
+            Run->CancelAndWait(); // stopped before its end: nothing is written
+            return false;
+        }
+        return Run->Result.Ok;
+    }
+    return false;
+}
+
+void TOaviWindowConversion::Cancel() {
+    Listed_.reset();
+    Live_.reset();
+}

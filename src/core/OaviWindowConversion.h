@@ -1,0 +1,76 @@
+#pragma once
+// The OAVI side of the window's conversions. A source of the batch runs the conversion
+// job on a worker thread while the window stays responsive; its progress and its end
+// reach the window's thread as queued calls. A source that is not in the batch (the
+// movie or video playing in the window) is captured live: pictures of the sampling
+// area at the model's rate and the program's sound from "Stereo Mix", which becomes the
+// device video's sound track when the capture stops.
+
+#include "acquire/OaviConvertJob.h"
+#include "core/MediaTranslateControlUnit.h"
+#include "settings/SamplingParameterUnit.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TCapturePictureSource;
+class TProgressSink;
+namespace omm::audio {
+class RecordingInputs;
+}
+
+// What the window says about the source to convert.
+struct TOaviWindowSource {
+    TOaviJobSpec Job; // Job.Source: the listed AVI, or the playing file for a live capture
+    bool Listed = true;
+    // Live capture only:
+    TCapturePictureSource* Picture = nullptr;
+    TAreaRect Area;              // the sampling area in the picture's coordinates
+    int Inset = 0;               // pen width of the sampling frame shown over a Flash movie
+    int Volume = 80;             // recording volume (OAVIVolume)
+    std::function<void()> Play;  // the player plays (or continues)
+    std::function<void()> Pause; // the player pauses
+};
+
+class TOaviWindowConversion : public TConversionPort {
+public:
+    // ProgramFolder holds vdub and libAudioPrep.so. Progress belongs to the window's
+    // thread; the worker's reports are queued to it.
+    TOaviWindowConversion(std::string ProgramFolder, TProgressSink& Progress,
+                          omm::audio::RecordingInputs& Inputs);
+    // A conversion still running is cancelled and waited for.
+    ~TOaviWindowConversion() override;
+
+    // Answers the source to convert now; false with the reason when there is none.
+    std::function<bool(TOaviWindowSource& Source, std::string& Why)> CurrentSource;
+    // On the window's thread: the source was written, or failed (reason names the file).
+    std::function<void(uint64_t Token)> OnFinished;
+    std::function<void(const std::string& Why, uint64_t Token)> OnFailed;
+
+    bool Start(uint64_t Token, std::string& Why) override;
+    bool CanPause() const override;
+    void Pause() override;
+    void Continue() override;
+    bool Stop() override;
+    void Cancel() override;
+
+    // The last finished source of the batch (frames, bytes, warnings).
+    const TOaviJobResult& LastResult() const { return Result_; }
+    // The last live capture's device video, frames and sound file that went into it.
+    std::string LastLiveOutput;
+    size_t LastLiveFrames = 0;
+
+private:
+    class TListedRun;
+    class TLiveRun;
+
+    std::string ProgramFolder_;
+    TProgressSink& Progress_;
+    omm::audio::RecordingInputs& Inputs_;
+    std::unique_ptr<TListedRun> Listed_;
+    std::unique_ptr<TLiveRun> Live_;
+    TOaviJobResult Result_;
+};

@@ -1,0 +1,117 @@
+#include "gui/FrameParamSettingsForm.h"
+
+#include "core/PublicUnit.h"
+#include "gui/MessageBoxPresenter.h"
+#include "settings/FrameParamRules.h"
+#include "settings/SystemParameterUnit.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+QStringList toList(const std::vector<std::string>& items) {
+    QStringList list;
+    for (const std::string& item : items)
+        list << QString::fromStdString(item);
+    return list;
+}
+} // namespace
+
+TFrameParamSettingsForm::TFrameParamSettingsForm(QWidget* Parent) : QDialog(Parent) {
+    setWindowTitle(QString::fromUtf8("压缩参数设置"));
+    auto* column = new QVBoxLayout(this);
+    auto* quality = new QFormLayout;
+    cmbVideoCompress = new QComboBox(this);
+    cmbVideoCompress->addItems(toList(frame_params::QualityNames()));
+    quality->addRow(QString::fromUtf8("视频压缩质量"), cmbVideoCompress);
+    column->addLayout(quality);
+
+    auto* GroupBox1 = new QGroupBox(QString::fromUtf8("帧参数设置"), this);
+    auto* groupColumn = new QVBoxLayout(GroupBox1);
+    auto* keyRow = new QFormLayout;
+    cmbKeyFrameNum = new QComboBox(GroupBox1);
+    cmbKeyFrameNum->setEditable(true);
+    cmbKeyFrameNum->addItems(toList(frame_params::KeyFrameIntervals()));
+    keyRow->addRow(QString::fromUtf8("基本帧间隔数"), cmbKeyFrameNum);
+    groupColumn->addLayout(keyRow);
+    auto thresholds = [&](const char* caption, QLineEdit*& main, QLineEdit*& hypo) {
+        auto* box = new QGroupBox(QString::fromUtf8(caption), GroupBox1);
+        auto* form = new QFormLayout(box);
+        main = new QLineEdit(box);
+        hypo = new QLineEdit(box);
+        form->addRow(QString::fromUtf8("主阀值"), main);
+        form->addRow(QString::fromUtf8("次阀值"), hypo);
+        return box;
+    };
+    auto* boxes = new QHBoxLayout;
+    boxes->addWidget(thresholds("帧间阀值设置", edtFrameOuterMainMargin, edtFrameOuterHypoMargin));
+    boxes->addWidget(thresholds("帧内阀值设置", edtFrameInnerMainMargin, edtFrameInnerHypoMargin));
+    groupColumn->addLayout(boxes);
+    column->addWidget(GroupBox1);
+
+    auto* buttons = new QHBoxLayout;
+    btnDefault = new QPushButton(QString::fromUtf8("默认值"), this);
+    btnOK = new QPushButton(QString::fromUtf8("确定"), this);
+    btnCancel = new QPushButton(QString::fromUtf8("取消"), this);
+    buttons->addStretch(1);
+    buttons->addWidget(btnDefault);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    column->addLayout(buttons);
+    btnOK->setDefault(true);
+
+    connect(cmbVideoCompress, &QComboBox::currentIndexChanged, this,
+            &TFrameParamSettingsForm::cmbVideoCompressChange);
+    connect(btnDefault, &QPushButton::clicked, this,
+            &TFrameParamSettingsForm::cmbVideoCompressChange);
+    connect(btnOK, &QPushButton::clicked, this, &TFrameParamSettingsForm::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    FormShow();
+}
+
+void TFrameParamSettingsForm::FormShow() {
+    const int stored =
+        PublicRoot ? PublicRoot->PublicConst->SystemParameter->SamplingParameter->CompressQuality
+                   : 1;
+    {
+        QSignalBlocker block(cmbVideoCompress);
+        cmbVideoCompress->setCurrentIndex(frame_params::Preset(stored) ? stored : -1);
+    }
+    cmbVideoCompressChange();
+}
+
+void TFrameParamSettingsForm::cmbVideoCompressChange() {
+    const std::optional<TFrameParamPreset> preset =
+        frame_params::Preset(cmbVideoCompress->currentIndex());
+    if (!preset)
+        return;
+    cmbKeyFrameNum->setCurrentText(QString::number(preset->KeyFrameInterval));
+    edtFrameOuterMainMargin->setText(QString::number(preset->OuterMain));
+    edtFrameOuterHypoMargin->setText(QString::number(preset->OuterHypo));
+    edtFrameInnerMainMargin->setText(QString::number(preset->InnerMain));
+    edtFrameInnerHypoMargin->setText(QString::number(preset->InnerHypo));
+}
+
+void TFrameParamSettingsForm::btnOKClick() {
+    const std::array<std::string, 5> fields{cmbKeyFrameNum->currentText().toStdString(),
+                                            edtFrameOuterMainMargin->text().toStdString(),
+                                            edtFrameOuterHypoMargin->text().toStdString(),
+                                            edtFrameInnerMainMargin->text().toStdString(),
+                                            edtFrameInnerHypoMargin->text().toStdString()};
+    if (!frame_params::FieldsValid(fields)) {
+        TPublicFunction().ShowMessageBox(frame_params::ErrorText, frame_params::ErrorCaption,
+                                         MbOk | MbIconError);
+        return;
+    }
+    if (PublicRoot && cmbVideoCompress->currentIndex() >= 0)
+        PublicRoot->PublicConst->SystemParameter->SamplingParameter->CompressQuality =
+            cmbVideoCompress->currentIndex();
+    accept();
+}

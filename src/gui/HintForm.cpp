@@ -1,0 +1,120 @@
+#include "gui/HintForm.h"
+
+#include "core/PublicUnit.h"
+#include "gui/MessageBoxPresenter.h"
+#include "settings/IniFileUnit.h"
+#include "settings/SystemParameterUnit.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+const QStringList& THintForm::Pages() {
+    static const QStringList pages{
+        QString::fromUtf8(
+            "程序启动后，请先打开一个动画文件并播放它（目前还不支持同时打开多个文件的列表）。\n"
+            "暂停、重播等基本操作都可以在主菜单、工具栏和右键菜单中找到。"),
+        QString::fromUtf8(
+            "采样是在动画播放的过程中进行的，开始之前请先关闭其他占用资源较多的程序。\n"
+            "按下采样按钮后按钮保持按下状态，动画播放到结尾时采样自动结束；"
+            "也可以再次点击按下的按钮提前结束采样。结束后程序保存采样得到的图片和声音，"
+            "生成\".os\"脚本并编译出\"owf\"文件。"),
+        QString::fromUtf8(
+            "程序在动画文件所在的位置建立一个与动画同名的文件夹，其中存放脚本文件和编译后的文件，"
+            "以及存放采样图片（BMP）的\"Image\"文件夹和存放采样声音（WAV）的\"Sound\"文件夹。\n"
+            "编译后的文件可以下载到学习机中使用；效果不理想时，可以在参数设置中进行调整。"),
+        QString::fromUtf8("声音采样的间隔在参数设置对话框中设定。\n"
+                          "也可以选择录制整个动画的声音，这种情况下程序不进行编译，"
+                          "需要用户自己用声音编辑软件对声音进行分割。"),
+        QString::fromUtf8("学习机的机型在参数设置对话框的脚本设置（适用机型）中更改。\n"
+                          "不同机型采样得到的声音可能有所不同。"),
+    };
+    return pages;
+}
+
+THintForm::THintForm(QWidget* Parent) : QDialog(Parent) {
+    setWindowTitle(QString::fromUtf8("欢迎使用OndrelMediaMaker程序"));
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(326, 196);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 6, 8, 6);
+    column->addWidget(new QLabel(QString::fromUtf8("操作提示: "), this));
+    mmHint = new QPlainTextEdit(this);
+    mmHint->setReadOnly(true);
+    mmHint->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    column->addWidget(mmHint, 1);
+    auto* row = new QHBoxLayout;
+    ckbNeverShow = new QCheckBox(QString::fromUtf8("不再显示该对话框"), this);
+    ckbNeverShow->setToolTip(QString::fromUtf8("选中此处，将不再显示该对话框"));
+    btnPrev = new QPushButton(QString::fromUtf8("上一条"), this);
+    btnNext = new QPushButton(QString::fromUtf8("下一条"), this);
+    btnClose = new QPushButton(QString::fromUtf8("关闭"), this);
+    row->addWidget(ckbNeverShow);
+    row->addStretch(1);
+    row->addWidget(btnPrev);
+    row->addWidget(btnNext);
+    row->addWidget(btnClose);
+    column->addLayout(row);
+    connect(btnNext, &QPushButton::clicked, this, &THintForm::btnNextClick);
+    connect(btnPrev, &QPushButton::clicked, this, &THintForm::btnPrevClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    mmHint->setPlainText(Pages().front());
+    btnPrev->setEnabled(false);
+    if (PublicRoot)
+        ckbNeverShow->setChecked(
+            !PublicRoot->PublicConst->SystemParameter->SettingParameter->ShowHintForm);
+}
+
+THintForm::~THintForm() {
+    storeChoice();
+}
+
+int THintForm::CurrentPage() const {
+    return int(Pages().indexOf(mmHint->toPlainText()));
+}
+
+void THintForm::btnNextClick() {
+    const int page = CurrentPage();
+    const int last = int(Pages().size()) - 1;
+    if (page >= last) {
+        btnNext->setEnabled(false);
+        return;
+    }
+    if (page == 0)
+        btnPrev->setEnabled(true);
+    mmHint->setPlainText(Pages()[page + 1]);
+    if (page + 1 == last)
+        btnNext->setEnabled(false);
+}
+
+void THintForm::btnPrevClick() {
+    const int page = CurrentPage();
+    if (page <= 0)
+        return;
+    mmHint->setPlainText(Pages()[page - 1]);
+    btnNext->setEnabled(true);
+    if (page - 1 == 0)
+        btnPrev->setEnabled(false);
+}
+
+void THintForm::done(int Result) {
+    storeChoice();
+    QDialog::done(Result);
+}
+
+void THintForm::storeChoice() {
+    if (Stored_ || !PublicRoot)
+        return;
+    Stored_ = true;
+    TSettingParameter& setting = *PublicRoot->PublicConst->SystemParameter->SettingParameter;
+    setting.ShowHintForm = !ckbNeverShow->isChecked();
+    try {
+        setting.SaveAll();
+    } catch (const EIniFileError& e) {
+        PublicRoot->PublicFunction->ShowMessageBox(e.what(), "OndrelMediaMaker", MbIconError);
+    }
+}

@@ -1,0 +1,63 @@
+#include "gui/StatusBarControl.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
+
+TStatusBarControl::TStatusBarControl(QLabel* BottomLeft, QWidget* BottomClient)
+    : BottomLeft_(BottomLeft), BottomClient_(BottomClient) {
+    if (BottomLeft_)
+        BottomLeft_->setText(QString::fromUtf8(IdleText));
+}
+
+TStatusBarControl::~TStatusBarControl() {
+    delete ProgressBar_.data();
+}
+
+void TStatusBarControl::BeginProgress(const std::string& Text) {
+    if (ShowPlayerDisplay)
+        ShowPlayerDisplay(false);
+    if (BottomLeft_)
+        BottomLeft_->setText(QString::fromStdString(Text));
+    // A second begin without an end replaces the bar instead of stacking a new one.
+    delete ProgressBar_.data();
+    if (!BottomClient_)
+        return;
+    ProgressBar_ = new QProgressBar(BottomClient_);
+    ProgressBar_->setRange(0, 100);
+    ProgressBar_->setValue(0);
+    ProgressBar_->setTextVisible(true);
+    ProgressBar_->setStyleSheet("QProgressBar { background: #FFFFFF; }");
+    if (BottomClient_->layout())
+        BottomClient_->layout()->addWidget(ProgressBar_);
+    else
+        ProgressBar_->setGeometry(BottomClient_->rect());
+    ProgressBar_->show();
+}
+
+void TStatusBarControl::SetProgress(int Position, const std::string& Text) {
+    if (!Text.empty() && BottomLeft_)
+        BottomLeft_->setText(QString::fromStdString(Text));
+    if (!ProgressBar_)
+        return;
+    if (Position >= 0)
+        ProgressBar_->setValue(Position);
+    else if (ProgressBar_->value() < ProgressBar_->maximum())
+        ProgressBar_->setValue(ProgressBar_->value() + 1);
+    else
+        ProgressBar_->setValue(100);
+}
+
+void TStatusBarControl::EndProgress() {
+    delete ProgressBar_.data();
+    if (BottomLeft_)
+        BottomLeft_->setText(QString::fromUtf8(IdleText));
+    if (ShowPlayerDisplay)
+        ShowPlayerDisplay(true);
+}
+
+void TStatusBarControl::ShowStatus(const std::string&, bool) {
+    // The sampling side's messages are not displayed: the left panel is only cleared.
+    if (BottomLeft_)
+        BottomLeft_->setText(QString());
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The bottom strip during a long step: the left panel's caption says what is being done
+// and a progress bar fills the client panel. Outside a step the left panel shows the
+// idle text and the player's time display has the strip.
+
+#include "core/uProgressSink.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <functional>
+
+class QWidget;
+
+class TStatusBarControl : public TProgressSink {
+public:
+    TStatusBarControl(QLabel* BottomLeft, QWidget* BottomClient);
+    ~TStatusBarControl() override;
+
+    static constexpr const char* IdleText = "操作状态：待编辑状态";
+
+    // Hides (false) or shows (true) the video player's position bar and time label, when
+    // a video player exists; installed by the playback side.
+    std::function<void(bool Show)> ShowPlayerDisplay;
+
+    void BeginProgress(const std::string& Text) override;
+    void SetProgress(int Position, const std::string& Text) override;
+    void EndProgress() override;
+    void ShowStatus(const std::string& Text, bool AutoRestore) override;
+
+    QProgressBar* ProgressBar() const { return ProgressBar_; }
+
+private:
+    QPointer<QLabel> BottomLeft_;
+    QPointer<QWidget> BottomClient_;
+    QPointer<QProgressBar> ProgressBar_;
+};

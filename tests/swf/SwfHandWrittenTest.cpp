@@ -1,0 +1,247 @@
+// Movies written out byte by byte from the SWF file-format tables (not with the test
+// writer, which could share a misreading with the player): line styles of SWF 8
+// shapes, gradient blending, buttons, bitmap smoothing and a header length one byte
+// too long. The same movies are made by scripts/swfref/handmade.py for comparing
+// with an independent player.
+
+#include "platform/swf/SwfCharacters.h"
+#include "swf/SwfTestSupport.h"
+
+#include <cctype>
+
+using namespace omm::swf;
+using namespace omm::swftest;
+
+namespace {
+
+// Bytes from hex digits; anything else (spaces, line breaks) is skipped.
+std::vector<uint8_t> Hex(const std::string& text) {
+    std::vector<uint8_t> out;
+    int high = -1;
+    for (char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            continue;
+        int v = std::isdigit(static_cast<unsigned char>(c))
+                    ? c - '0'
+                    : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+        if (high < 0) {
+            high = v;
+        } else {
+            out.push_back(static_cast<uint8_t>(high << 4 | v));
+            high = -1;
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<const SwfMovie> Movie(const std::vector<std::string>& parts) {
+    std::vector<uint8_t> bytes;
+    for (const auto& part : parts) {
+        auto b = Hex(part);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    std::string error;
+    auto movie = SwfMovie::FromBytes(bytes, "hand.swf", error);
+    EXPECT_TRUE(movie) << error;
+    return movie;
+}
+
+QImage Draw(const std::shared_ptr<const SwfMovie>& movie) {
+    SwfPlayer player;
+    player.SetAutoPlay(false);
+    player.SetMovieData(movie, "hand.swf");
+    return player.Picture();
+}
+
+// Stage 0..2000 twips square (RECT of 5 + 4 x 12 bits), 12 frames a second, 1 frame.
+const std::string Stage100 = "60 00 3e 80 00 3e 80  00 0c  01 00";
+const std::string WhiteBackground = "43 02  ff ff ff";         // SetBackgroundColor
+const std::string PlaceId1Depth1 = "86 06  06 01 00 01 00 00"; // PlaceObject2
+const std::string ShowFrameAndEnd = "40 00  00 00";
+
+} // namespace
+
+TEST(SwfHandWritten, LineStyle2FlagsAreSixteenBits) {
+    auto movie =
+        Movie({"46 57 53 08  73 00 00 00", Stage100, WhiteBackground,
+               // DefineShape4, long header, 73 bytes: id 1, shape and edge bounds, flags 0.
+               "ff 14 49 00 00 00  01 00  60 00 3e 80 00 3e 80  60 00 3e 80 00 3e 80  00",
+               // One fill style: solid blue.
+               "01  00 00 00 ff ff",
+               // Two LINESTYLE2 records. Width 200; flags 0x15 0x02: start cap round (00), join
+               // bevel (01), no fill (0), no horizontal scale (1), vertical scale (0), pixel
+               // hinting (1), reserved (00000), close (0), end cap square (10); colour red.
+               "02  c8 00  15 02  ff 00 00 ff",
+               // Width 200; flags 0x68 0x05: start cap none (01), join miter (10), has fill (1),
+               // 000, reserved 00000, no close (1), end cap none (01); miter limit 3.0 (8.8);
+               // fill style: solid green.
+               "c8 00  68 05  00 03  00 00 ff 00 ff",
+               // Shape records (4 fill bits... 1 fill bit, 2 line bits): the blue square
+               // 30..70 px, then a line of style 1 along y = 10 px and one of style 2 along
+               // y = 90 px, both from x = 10 to 90 px.
+               "12 15 69 61 2c 79 19 07 2b 20 e4 9c 1c b3 80 d4 b2 19 07 a1 90 09 60 64 38 45 d0 "
+               "c8 00 00",
+               PlaceId1Depth1, ShowFrameAndEnd});
+    ASSERT_TRUE(movie);
+    EXPECT_TRUE(movie->Warning().empty()) << movie->Warning();
+    QImage image = Draw(movie);
+    EXPECT_PIXEL(image, 50, 50, Qt::blue);
+    EXPECT_PIXEL(image, 50, 10, Qt::red);
+    EXPECT_PIXEL(image, 50, 13, Qt::red); // 10 px wide
+    EXPECT_PIXEL(image, 50, 90, Qt::green);
+    EXPECT_PIXEL(image, 50, 87, Qt::green);
+    EXPECT_PIXEL(image, 50, 25, Qt::white);
+    EXPECT_PIXEL(image, 50, 75, Qt::white);
+}
+
+// Linear gradient fills over the whole 100 px stage: a DefineShape3 or 4 square with a
+// gradient whose matrix maps the 32768-twip gradient square onto the 2000-twip stage.
+struct GradientCase {
+    const char* name;
+    std::vector<std::string> movie;
+    QColor middle; // at x = 50
+    friend void PrintTo(const GradientCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SwfHandWrittenGradient : public ::testing::TestWithParam<GradientCase> {};
+
+TEST_P(SwfHandWrittenGradient, MiddleColour) {
+    auto movie = Movie(GetParam().movie);
+    ASSERT_TRUE(movie);
+    QImage image = Draw(movie);
+    EXPECT_PIXEL(image, 50, 50, GetParam().middle);
+    EXPECT_PIXEL(image, 50, 5, GetParam().middle); // a linear gradient is the same down x
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blending, SwfHandWrittenGradient,
+    ::testing::Values(
+        // Opaque red to transparent blue over white: colour and alpha blend as straight
+        // channels, so the middle is half purple (127, 0, 128) at half alpha over white.
+        GradientCase{"RedToTransparentBlue",
+                     {"46 57 53 08  53 00 00 00", Stage100, WhiteBackground,
+                      // DefineShape3, 45 bytes: id 1, bounds.
+                      "2d 08  01 00  60 00 3e 80 00 3e 80",
+                      // One fill: linear gradient (0x10); matrix scale 2000/32768
+                      // (16.16: 0x0fa0, 17 bits) and translation 1000, 1000 twips.
+                      "01  10  b5 f4 0f a0 2d f4 3e 80",
+                      // Pad spread, normal interpolation, 2 stops: 0 red, 255 blue alpha 0.
+                      "02  00 ff 00 00 ff  ff 00 00 ff 00",
+                      // No line styles; records: the 0..2000 twip square with fill 1.
+                      "00  10 14 27 a1 f4 3a 5f 43 a2 0c 3a 60 c0 00", PlaceId1Depth1,
+                      ShowFrameAndEnd},
+                     QColor(191, 127, 191)},
+        // Red to green blended in linear RGB (interpolation mode 1, SWF 8): the middle
+        // is 0.5 in linear light on both channels, 188 in sRGB.
+        GradientCase{"LinearRgb",
+                     {"46 57 53 08  5b 00 00 00", Stage100, WhiteBackground,
+                      // DefineShape4, 53 bytes: id 1, shape and edge bounds, flags 0.
+                      "f5 14  01 00  60 00 3e 80 00 3e 80  60 00 3e 80 00 3e 80  00",
+                      "01  10  b5 f4 0f a0 2d f4 3e 80",
+                      // Pad spread, linear RGB (01), 2 stops: 0 red, 255 green.
+                      "12  00 ff 00 00 ff  ff 00 ff 00 ff",
+                      "00  10 14 27 a1 f4 3a 5f 43 a2 0c 3a 60 c0 00", PlaceId1Depth1,
+                      ShowFrameAndEnd},
+                     QColor(188, 188, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SwfHandWritten, ButtonsShowTheirUpState) {
+    auto movie =
+        Movie({"46 57 53 08  c3 00 00 00", Stage100, WhiteBackground,
+               // Three DefineShape squares: 1 red and 2 green at 0..600 twips, 3 blue at
+               // -200..800 twips.
+               "9c 00  01 00  58 00 4b 00 01 2c 00  01 00 ff 00 00 00  10 14 27 91 2c 72 a5 8e 4b "
+               "51 cb 6a 00",
+               "9c 00  02 00  58 00 4b 00 01 2c 00  01 00 00 ff 00 00  10 14 27 91 2c 72 a5 8e 4b "
+               "51 cb 6a 00",
+               "9e 00  03 00  5f 38 64 1c e1 90 00  01 00 00 00 ff 00  10 15 33 89 c7 91 f4 72 be "
+               "8e 48 31 cb "
+               "06 00",
+               // DefineButton 4: records (flags hit/down/over/up, character, depth, matrix):
+               // up -> 1 at depth 1, over+down -> 2 at depth 2, hit -> 3 at depth 3; end; no
+               // actions.
+               "d6 01  04 00  01 01 00 01 00 00  06 02 00 02 00 00  08 03 00 03 00 00  00  00",
+               // DefineButton2 5: not a menu, no actions; the same records, each with an empty
+               // CXFORMWITHALPHA.
+               "9b 08  05 00  00  00 00  01 01 00 01 00 00 00  06 02 00 02 00 00 00  "
+               "08 03 00 03 00 00 00  00",
+               // PlaceObject2: button 4 at depth 1 moved to 400,400 twips; button 5 at depth 2
+               // moved to 1200,1200 twips.
+               "89 06  06 01 00 04 00  14 c8 32 00", "89 06  06 02 00 05 00  18 96 09 60",
+               ShowFrameAndEnd});
+    ASSERT_TRUE(movie);
+    QImage image = Draw(movie);
+    EXPECT_PIXEL(image, 35, 35, Qt::red);   // DefineButton's up state
+    EXPECT_PIXEL(image, 75, 75, Qt::red);   // DefineButton2's up state
+    EXPECT_PIXEL(image, 17, 17, Qt::white); // the hit area is never drawn
+    EXPECT_PIXEL(image, 57, 57, Qt::white);
+}
+
+// A 2x2 black and white checker (DefineBitsLossless2, ARGB, zlib) filled 40 times
+// enlarged over an 80 px stage: smoothed, the pixel 10 px left of the middle of the top
+// row is a blend; unsmoothed it is black.
+struct SmoothingCase {
+    const char* name;
+    uint8_t version;
+    uint8_t fillType;
+    bool smoothed;
+    friend void PrintTo(const SmoothingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SwfHandWrittenSmoothing : public ::testing::TestWithParam<SmoothingCase> {};
+
+TEST_P(SwfHandWrittenSmoothing, BitmapFill) {
+    char version[8], fill[8];
+    std::snprintf(version, sizeof version, "%02x", GetParam().version);
+    std::snprintf(fill, sizeof fill, "%02x", GetParam().fillType);
+    auto movie = Movie(
+        {std::string("46 57 53 ") + version + " 64 00 00 00",
+         // Stage 0..1600 twips (RECT of 5 + 4 x 11 bits), 12 frames a second, 1 frame; grey.
+         "60 00 32 00 00 32 00  00 0c  01 00", "43 02  80 80 80",
+         // DefineBitsLossless2 (23 bytes): id 1, format 5, 2 x 2, zlib data
+         // of the ARGB pixels ff000000 ffffffff / ffffffff ff000000.
+         "17 09  01 00  05  02 00  02 00", "78 9c fb cf c0 c0 f0 1f 06 80 6c 00 57 b8 09 f7",
+         // DefineShape3 2: one bitmap fill of bitmap 1, matrix scale 800 (16.16 in 27
+         // bits), then the 0..1600 twip square.
+         "25 08  02 00  60 00 32 00 00 32 00  01", fill, "01 00  ed 90 00 00 32 00 00 00 00  00",
+         "10 14 27 a1 90 3a 59 03 a2 70 3a 67 00 00", "86 06  06 01 00 02 00 00", ShowFrameAndEnd});
+    ASSERT_TRUE(movie);
+    QImage image = Draw(movie);
+    EXPECT_PIXEL(image, 5, 5, Qt::black);
+    EXPECT_PIXEL(image, 75, 5, Qt::white);
+    int grey = qGray(image.pixel(30, 20));
+    if (GetParam().smoothed) {
+        EXPECT_GT(grey, 40) << "a smoothed fill blends neighbouring texels";
+        EXPECT_LT(grey, 100);
+    } else {
+        EXPECT_EQ(grey, 0) << "an unsmoothed fill keeps texels hard";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SwfHandWrittenSmoothing,
+                         ::testing::Values(SmoothingCase{"Swf8ClippedSmoothed", 8, 0x41, true},
+                                           SmoothingCase{"Swf8ClippedHard", 8, 0x43, false},
+                                           SmoothingCase{"Swf8RepeatingSmoothed", 8, 0x40, true},
+                                           SmoothingCase{"Swf8RepeatingHard", 8, 0x42, false},
+                                           SmoothingCase{"Swf7NeverSmoothed", 7, 0x41, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SwfHandWritten, AHeaderOneByteLongIsNotCutShort) {
+    const std::string body =
+        // Stage 0..1600 twips, 12 frames a second, 1 frame.
+        "60 00 32 00 00 32 00  00 0c  01 00"
+        // DefineShape 1: orange square 200..1200 twips.
+        "9e 00  01 00  60 64 25 80 64 25 80  01 00 ff 80 00 00"
+        "10 15 2c 86 47 91 f4 72 be 8e 48 31 cb 06 00"
+        "86 06  06 01 00 01 00 00  40 00";
+    // The file holds 63 bytes; the header says 64.
+    auto whole = Movie({"46 57 53 06  40 00 00 00", body, "00 00"});
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->Warning().find("cut short"), std::string::npos) << whole->Warning();
+    EXPECT_EQ(whole->FrameCount(), 1u);
+    EXPECT_PIXEL(Draw(whole), 30, 30, QColor(255, 128, 0));
+    // Without its End tag the same movie is cut short indeed.
+    auto cut = Movie({"46 57 53 06  40 00 00 00", body});
+    ASSERT_TRUE(cut);
+    EXPECT_NE(cut->Warning().find("cut short"), std::string::npos) << cut->Warning();
+}
