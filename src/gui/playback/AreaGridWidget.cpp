@@ -52,8 +52,12 @@ AreaGridWidget::AreaGridWidget(QWidget* parent) : QWidget(parent) {
         grid->horizontalHeader()->setStretchLastSection(true);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setTabKeyNavigation(true);
+        // Four rows fit the main window's rectangle panel without scrolling.
+        grid->verticalHeader()->setMinimumSectionSize(16);
+        grid->verticalHeader()->setDefaultSectionSize(17);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         auto* layout = new QVBoxLayout(box);
-        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setContentsMargins(1, 0, 1, 0);
         layout->addWidget(grid);
         return box;
     };

@@ -119,6 +119,8 @@ TEST_F(PlaybackAreaTest, AVideoOpensOnItsFirstFrameAndPlaysWithItsPositionRunnin
     area->acStop->trigger();
     EXPECT_EQ(control.PlayState, TPlayState::Stopped);
     EXPECT_EQ(area->VideoPlayer()->Player().PositionMs(), 0);
+    EXPECT_EQ(area->VideoBar()->value(), 0);
+    EXPECT_EQ(area->VideoTimeLabel()->text(), "当前时间/总时间: 00:00/00:02");
 }
 
 TEST_F(PlaybackAreaTest, APreviewPlayedToItsEndStopsAndContinuesNoBatch) {
