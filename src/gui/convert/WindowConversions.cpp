@@ -50,8 +50,8 @@ TCapturePictureSource* TWindowConversions::CapturePicture() {
     }
     if (MediaKind() == TMediaKind::Video && Playback_.VideoPlayer()) {
         auto* Widget = Playback_.Picture();
-        VideoPicture_ = std::make_unique<TVideoPictureSource>(
-            Playback_.VideoPlayer()->Picture(), [Widget] {
+        VideoPicture_ =
+            std::make_unique<TVideoPictureSource>(Playback_.VideoPlayer()->Picture(), [Widget] {
                 if (!Widget)
                     return TPictureBounds{};
                 const QRect G = Widget->geometry();
