@@ -2,8 +2,10 @@
 # Whole-process benchmark of `omm oflash` on the movie clock: a 550x400, 12 fps Flash
 # movie with MP3 stream sound (JPEG frames, made by ffmpeg's swf muxer) of 60 s and of
 # 600 s, converted with the default sampling settings (250 ms pictures, 5 s clips). For
-# each it prints the wall time, how many times faster than the movie's length that is,
-# and the peak resident memory of the process.
+# each it prints the wall time and how many times faster than the movie's length that is,
+# the processor time (user + system; on a busy machine the wall time mostly measures the
+# other load) with its own speed figure, and the peak resident memory of the process
+# (with the compiler's, when it runs).
 #   sh bench/oflash/run_oflash_bench.sh [BIN_DIR] [SECONDS...]
 # BIN_DIR defaults to build/release/bin; SECONDS to "60 600". The compiler runs when
 # ScriptBuild sits beside omm; otherwise the run stops at the script (--no-compile).
@@ -38,7 +40,7 @@ Width=320
 LMSet=LM63
 INI
 
-printf '%-8s %-10s %-10s %-8s %s\n' movie frames wall speed "peak RSS"
+printf '%-8s %-8s %-9s %-8s %-9s %-8s %s\n' movie frames wall speed cpu "cpu speed" "peak RSS"
 for seconds in $lengths; do
     movie="$work/movie$seconds.swf"
     ffmpeg -hide_banner -loglevel error -nostdin -y \
@@ -46,14 +48,16 @@ for seconds in $lengths; do
         -f lavfi -i "sine=frequency=440" \
         -t "$seconds" -c:v mjpeg -q:v 5 -c:a libmp3lame -ar 22050 -f swf "$movie"
     # shellcheck disable=SC2086
-    /usr/bin/time -f '%e %M' -o "$work/time" \
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time" \
         "$bin/omm" oflash --config "$work/bench.ini" $compile "$movie" >"$work/log" 2>&1 || {
         cat "$work/log" >&2
         exit 1
     }
-    read -r wall rss <"$work/time"
+    read -r wall user sys rss <"$work/time"
+    cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
     speed=$(awk -v s="$seconds" -v w="$wall" 'BEGIN { printf "%.1fx", (w > 0 ? s / w : 0) }')
-    printf '%-8s %-10s %-10s %-8s %s MB\n' "${seconds}s" "$((seconds * 12))" "${wall}s" "$speed" \
-        "$((rss / 1024))"
+    cpuspeed=$(awk -v s="$seconds" -v c="$cpu" 'BEGIN { printf "%.1fx", (c > 0 ? s / c : 0) }')
+    printf '%-8s %-8s %-9s %-8s %-9s %-8s %s MB\n' "${seconds}s" "$((seconds * 12))" "${wall}s" \
+        "$speed" "${cpu}s" "$cpuspeed" "$((rss / 1024))"
     rm -rf "$work/movie$seconds" "$movie"
 done

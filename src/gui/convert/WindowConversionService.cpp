@@ -27,6 +27,9 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -180,14 +183,19 @@ bool TWindowConversionService::CurrentOaviSource(TOaviWindowSource& Source, std:
     Source.Job.FrameRate = Profile.PlaySpeed > 0 ? Profile.PlaySpeed : 10;
     Source.Job.Subtitles = Profile.Srt;
     const int Index = Profile.FileIndex;
-    if (Index >= 0 && Index < int(Profile.FileList.size())) {
+    const bool HasEntry = Index >= 0 && Index < int(Profile.FileList.size());
+    const std::string Entry = HasEntry ? Profile.FileList[size_t(Index)].FileName : "";
+    if (HasEntry && Upper(fs::path(Entry).extension().string()) != ".SWF") {
         Source.Listed = true;
-        Source.Job.Source = Profile.FileList[size_t(Index)].FileName;
+        Source.Job.Source = Entry;
         return true;
     }
-    // Not an entry of the batch: the movie or video playing in the window is captured.
+    // No AVI of the batch: the movie or video playing in the window is captured live (a
+    // Flash movie has no frames to extract, so a listed one is captured as it plays).
     Source.Listed = false;
     Source.Job.Source = Parts_.PlayingFile ? Parts_.PlayingFile() : std::string();
+    if (Source.Job.Source.empty())
+        Source.Job.Source = Entry;
     Source.Picture = Parts_.Picture ? Parts_.Picture() : nullptr;
     const bool Flash = Parts_.Player.MediaKind() == TMediaKind::Flash;
     Source.Area = Flash ? Sampling.SimplingArea : Sampling.OAVISimplingArea;
