@@ -332,3 +332,29 @@ TEST_F(RunFault, CommandsOutsideTheirStatesDoNothing) {
     ASSERT_TRUE(Run.Start());
     EXPECT_EQ(Compiler.kills, 2);
 }
+
+TEST_F(RunFault, EachSegmentIsReportedBeforeAnyPictureOfTheNext) {
+    const fs::path Dir = Prepare(Settings{.imageMs = 200, .soundMs = 1000});
+    Conversion Run(Dir / "lesson.swf", Ini(), "LM63");
+    TTakeoutResControl& Takeout = Run.control.TakeoutRes;
+    auto DeliverPicture = Takeout.ImageThread.Control.WM_IMAGESAMPLED;
+    auto DeliverSound = Takeout.SoundThread.Control.WM_SOUNDSAMPLED;
+    int Reported = 0, Pictures = 0;
+    Takeout.ImageThread.Control.WM_IMAGESAMPLED = [&](const TImageReturnPath& R) {
+        EXPECT_EQ(R.SegmentIndex, Reported) << R.ImagePath;
+        ++Pictures;
+        DeliverPicture(R);
+    };
+    Takeout.SoundThread.Control.WM_SOUNDSAMPLED = [&](const TSoundReturnPath& R) {
+        EXPECT_EQ(R.SegmentIndex, Reported);
+        ++Reported;
+        DeliverSound(R);
+    };
+    ASSERT_TRUE(Run.Start()) << Run.control.LastError();
+    // Six one-second segments, the last ended by the movie's end on its cut; 5 pictures
+    // a second, the one at each cut in the segment that cut ends.
+    EXPECT_EQ(Reported, 6);
+    EXPECT_EQ(Pictures, 30);
+    EXPECT_EQ(Run.job.Resources().ResList.Count(), 6);
+    EXPECT_FALSE(fs::exists(Dir / "lesson" / "Sound" / "6_0.Mp3"));
+}
