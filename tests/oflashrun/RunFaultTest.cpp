@@ -6,6 +6,7 @@
 #include "LessonSupport.h"
 
 #include "oflash/FlashResManagerUnit.h"
+#include "swf/SwfTestWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -357,4 +358,23 @@ TEST_F(RunFault, EachSegmentIsReportedBeforeAnyPictureOfTheNext) {
     EXPECT_EQ(Pictures, 30);
     EXPECT_EQ(Run.job.Resources().ResList.Count(), 6);
     EXPECT_FALSE(fs::exists(Dir / "lesson" / "Sound" / "6_0.Mp3"));
+}
+
+TEST_F(RunFault, AMovieThatStopsItselfEndsARunWithoutAWindow) {
+    // 24 frames; a stop action on frame 12 (counted from 1).
+    omm::swftest::SwfTestWriter Writer(160, 120);
+    Writer.Background(0xFF0000);
+    for (int Frame = 1; Frame <= 24; ++Frame) {
+        if (Frame == 12)
+            Writer.DoAction(omm::swftest::act::Stop());
+        Writer.ShowFrame();
+    }
+    const fs::path Dir = Prepare();
+    Writer.Save((Dir / "stops.swf").string());
+    Conversion Run(Dir / "stops.swf", Ini(), "LM63");
+    Run.control.TakeoutRes.EndWhenMovieStops = true;
+    ASSERT_TRUE(Run.Start()) << Run.control.LastError();
+    EXPECT_EQ(Run.control.TakeoutRes.EndReason(), "the movie stopped by itself at frame 12 of 24");
+    // Pictures up to the tick that saw the movie standing (at 1000 ms).
+    EXPECT_EQ(Run.control.TakeoutRes.PicturesTaken(), 3);
 }
