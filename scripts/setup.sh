@@ -12,6 +12,8 @@ libjpeg62-turbo-dev libmp3lame-dev zlib1g-dev liblzma-dev libsimpleini-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 ffmpeg clang libclang-rt-14-dev clang-format
 fonts-noto-cjk
+openssl
+xvfb
 "
 
 missing=""

@@ -8,12 +8,17 @@
 #include "ScriptCompiler.h"
 #include "codec/uBitmap.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -40,11 +45,14 @@ struct TLesson {
         if (!mkdtemp(Template))
             throw std::runtime_error("cannot create a temporary folder");
         Folder = Template;
-        std::string Text = "LMset LM63\r\nSetOFlashName bench\r\nMCCdef 256";
-        std::string Table;
+        // Streams rather than "literal" + std::string: GCC 12 warns falsely on those.
+        std::ostringstream Text, Table;
+        Text << "LMset LM63\r\nSetOFlashName bench\r\nMCCdef 256";
         int Id = 1;
         for (int C = 0; C < Clips; ++C) {
-            const fs::path Clip = Folder / ("clip" + std::to_string(C) + ".mp3");
+            std::ostringstream ClipName;
+            ClipName << "clip" << C << ".mp3";
+            const fs::path Clip = Folder / ClipName.str();
             QProcess Ffmpeg;
             Ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
                                     QString("sine=frequency=%1:duration=5").arg(300 + 40 * C),
@@ -53,24 +61,25 @@ struct TLesson {
             if (!Ffmpeg.waitForFinished(-1) || Ffmpeg.exitCode() != 0)
                 throw std::runtime_error("ffmpeg failed");
             const int SoundId = Id++;
-            Table += "\r\nSetID ID" + std::to_string(SoundId) + " \"" + Clip.string() + "\"";
-            std::string Pictures;
+            Table << "\r\nSetID ID" << SoundId << " \"" << Clip.string() << '"';
+            std::ostringstream Pictures;
             for (int P = 0; P < PicturesPerClip; ++P) {
-                const fs::path Picture =
-                    Folder / ("p" + std::to_string(C) + "_" + std::to_string(P) + ".bmp");
+                std::ostringstream Name;
+                Name << "p" << C << "_" << P << ".bmp";
+                const fs::path Picture = Folder / Name.str();
                 TBitmap Bitmap(240, 120);
                 for (size_t I = 0; I < Bitmap.DataSize(); ++I)
                     Bitmap.Data()[I] = uint8_t(I * 7 + size_t(C * 31 + P));
                 Bitmap.SaveToFile(Picture);
-                Pictures += " ID" + std::to_string(Id) + " 40 60 0 0 1";
-                Table += "\r\nSetID ID" + std::to_string(Id++) + " \"" + Picture.string() + "\"";
+                Pictures << " ID" << Id << " 40 60 0 0 1";
+                Table << "\r\nSetID ID" << Id++ << " \"" << Picture.string() << '"';
             }
-            Text += "\r\nRem \"\xB5\xDA " + std::to_string(C + 1) + " \xD6\xA1\"\r\nPlaySound ID" +
-                    std::to_string(SoundId) + " 1 1\r\nBGCarton " +
-                    std::to_string(PicturesPerClip) + " 0" + Pictures + "\r\nWaitBgFinish 0";
+            Text << "\r\nRem \"\xB5\xDA " << C + 1 << " \xD6\xA1\"\r\nPlaySound ID" << SoundId
+                 << " 1 1\r\nBGCarton " << PicturesPerClip << " 0" << Pictures.str()
+                 << "\r\nWaitBgFinish 0";
         }
         Script = Folder / "lesson.os";
-        std::ofstream(Script, std::ios::binary) << Text << Table;
+        std::ofstream(Script, std::ios::binary) << Text.str() << Table.str();
     }
     ~TLesson() {
         std::error_code Ignored;
@@ -114,6 +123,7 @@ BENCHMARK(ScriptBuildProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication App(argc, argv);
+    av_log_set_level(AV_LOG_QUIET);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -49,6 +49,8 @@ const std::vector<BadScript>& Cases() {
          "LM41, LM63)"},
         {"CourseCodeUnknown", [](auto& l) { Set(l, 2, "MCCdef 7"); }, 3,
          "MCCdef: \"7\" is not a course code (256, 0, 1 or 2, or nothing)"},
+        {"CourseCodeWithLeadingZero", [](auto& l) { Set(l, 2, "MCCdef 00"); }, 3,
+         "MCCdef: \"00\" is not a course code"},
         {"NoBlock", [](auto& l) { l.erase(l.begin() + 3, l.begin() + 7); }, 6,
          "the script has no frame block"},
         {"RemWithoutFrame", [](auto& l) { Set(l, 3, "Rem \"frame one\""); }, 4,

@@ -173,6 +173,10 @@ struct Misbehaviour {
     std::string line; // a line the window must show
 };
 
+void PrintTo(const Misbehaviour& m, std::ostream* out) {
+    *out << m.mode;
+}
+
 class CompilerMisbehaviourTest : public CompileControlTest,
                                  public ::testing::WithParamInterface<Misbehaviour> {};
 
@@ -222,6 +226,31 @@ TEST_F(CompileControlTest, EveryMessageCodeReachesTheWindowInOrder) {
                                                      "line:done", "status:编译完成!"}));
 }
 
+// The window's warning box runs its own event loop; the compiler ends while it is open.
+class ModalBoxPort : public RecordingPort {
+public:
+    void ShowWarning(const std::string& text, const std::string& caption) override {
+        RecordingPort::ShowWarning(text, caption);
+        WaitFor([] { return false; }, 500);
+        events.push_back("box closed");
+    }
+};
+
+TEST_F(CompileControlTest, CompilerEndingWhileTheWarningBoxIsOpenLosesNoMessage) {
+    ModalBoxPort modal;
+    TCompileControl control(modal, FakeCompilerFolder("all-codes"));
+    control.ScriptFileName = (dir / "lesson.os").string();
+    int calls = 0;
+    control.OnFinished = [&](const TCompileResult&) { ++calls; };
+    const TCompileResult r = control.CompileAndWait();
+    EXPECT_TRUE(r.Succeeded()) << r.Message;
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(modal.events, (std::vector<std::string>{
+                                "clear", "refresh", "line:abc", "box:警告:careful", "box closed",
+                                "line:other code", "line:我的课件", std::string("line:a\0b", 8),
+                                "line:done", "status:编译完成!"}));
+}
+
 TEST_F(CompileControlTest, KillCompilerEndsExactlyTheCompilerMidway) {
     qputenv("FAKE_COMPILER_PID_FILE", (dir / "pid").string().c_str());
     TCompileControl control(port, FakeCompilerFolder("hang"));
@@ -251,6 +280,41 @@ TEST_F(CompileControlTest, KillCompilerEndsExactlyTheCompilerMidway) {
     EXPECT_EQ(bystander.state(), QProcess::Running);
     bystander.kill();
     bystander.waitForFinished();
+}
+
+TEST_F(CompileControlTest, RealCompilerStoppedMidwayLeavesNoCourseware) {
+    // Thousands of unused IDs: their warnings fill the channel, and the compiler waits in
+    // the middle of its work until the control reads them, which it does not do before
+    // the stop.
+    const Media& m = SharedMedia();
+    std::vector<std::string> lines{"LMset LM63",
+                                   "SetOFlashName x",
+                                   "MCCdef 0",
+                                   RemLine(1),
+                                   "PlaySound ID1 1 1",
+                                   "BGCarton 1 0 ID2 0 0 0 0 1",
+                                   "WaitBgFinish 0",
+                                   "SetID ID1 " + QuotePath(m.mp3.string()),
+                                   "SetID ID2 " + QuotePath(m.small[0].string())};
+    for (int id = 3; id < 6000; ++id)
+        lines.push_back("SetID ID" + std::to_string(id) + " " + QuotePath(m.small[1].string()));
+    writeText(dir / "lesson.os", Join(lines));
+    TCompileControl control(port, RealCompilerFolder());
+    control.ScriptFileName = (dir / "lesson.os").string();
+    TCompileOutcome outcome = TCompileOutcome::Succeeded;
+    bool finished = false;
+    control.OnFinished = [&](const TCompileResult& r) {
+        outcome = r.Outcome;
+        finished = true;
+    };
+    ASSERT_TRUE(control.Compile());
+    QThread::msleep(300);
+    control.KillCompiler();
+    ASSERT_TRUE(WaitFor([&] { return finished; }));
+    EXPECT_EQ(outcome, TCompileOutcome::Killed);
+    EXPECT_FALSE(fs::exists(dir / "lesson.owf"));
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(CompileControlTest, DestroyingTheControlEndsItsCompiler) {

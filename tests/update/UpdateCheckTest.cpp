@@ -64,7 +64,16 @@ protected:
 
 TEST_F(UpdateCheck, NewerReleaseIsOfferedOnceAndAnnouncedWhateverTheAnswer) {
     Serve("1.08.0801", nullptr);
+    // The information file is read from memory: it is not stored at the file-system root,
+    // in the working folder or anywhere else under a name derived from its address.
+    TempDir workingFolder;
+    const fs::path savedCwd = fs::current_path();
+    fs::current_path(workingFolder.path());
     const TCheckReport first = Check(false);
+    fs::current_path(savedCwd);
+    EXPECT_TRUE(fs::is_empty(workingFolder.path()));
+    EXPECT_FALSE(fs::exists("/OMM_setup.txt"));
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "OMM_setup.txt"));
     EXPECT_EQ(first.Outcome, TCheckOutcome::Declined);
     EXPECT_EQ(first.Server.ReleaseVersion, "1.08.0801");
     EXPECT_EQ(first.Server.BetaVersion, ""); // the beta file is missing: no beta item

@@ -180,3 +180,36 @@ TEST_F(UpdateDownload, InformationOverHttpsIsNotRedirectedToHttp) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FreeName, NeverReplacesAFile) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* taken;
+        const char* expected;
+    } cases[] = {{"OMM-1.08.zip", "OMM-1.08.zip", "OMM-1.08 (2).zip"},
+                 {"OMM-1.08.tar.xz", "OMM-1.08.tar.xz", "OMM-1.08 (2).tar.xz"},
+                 {"package", "package", "package (2)"},
+                 {"fresh.bin", nullptr, "fresh.bin"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.taken)
+            omm::test::writeText(dir / c.taken, "mine");
+        const auto temporary = dir / ".part";
+        omm::test::writeText(temporary, "new");
+        EXPECT_EQ(MoveToFreeName(temporary.string(), dir.path().string(), c.name),
+                  (dir / c.expected).string());
+        EXPECT_EQ(ReadText(dir / c.expected), "new");
+        if (c.taken) {
+            EXPECT_EQ(ReadText(dir / c.taken), "mine");
+        }
+    }
+    // A third copy of the same name.
+    omm::test::writeText(dir / ".part", "third");
+    EXPECT_EQ(MoveToFreeName((dir / ".part").string(), dir.path().string(), "package"),
+              (dir / "package (3)").string());
+}
+
+} // namespace

@@ -45,15 +45,21 @@ TModelSound ModelSound(const std::string& Model) {
 }
 
 std::string Describe(const TSoundFacts& S) {
-    std::string T = S.Format == owf::TSoundFormat::Mp3 ? "MP3" : "WAV";
-    T += " " + std::to_string(S.SampleRate) + " Hz ";
-    T += S.Channels == 1   ? "mono"
-         : S.Channels == 2 ? "stereo"
-                           : std::to_string(S.Channels) + " channels";
-    if (S.Format == owf::TSoundFormat::Mp3)
-        T += " " + std::to_string((S.BitRate + 500) / 1000) + " kbit/s";
+    // Appended piece by piece: GCC 12 warns falsely on "literal" + std::string temporaries.
+    std::string T = S.Format == owf::TSoundFormat::Mp3 ? "MP3 " : "WAV ";
+    T += std::to_string(S.SampleRate);
+    T += " Hz ";
+    if (S.Channels == 1)
+        T += "mono";
+    else if (S.Channels == 2)
+        T += "stereo";
     else
-        T += " " + std::to_string(S.BitsPerSample) + "-bit";
+        T.append(std::to_string(S.Channels)).append(" channels");
+    T += ' ';
+    if (S.Format == owf::TSoundFormat::Mp3)
+        T.append(std::to_string((S.BitRate + 500) / 1000)).append(" kbit/s");
+    else
+        T.append(std::to_string(S.BitsPerSample)).append("-bit");
     return T;
 }
 
@@ -131,16 +137,12 @@ void TCompiler::CheckHead() {
     if (Script_.CourseCodeText.empty()) {
         Add(TSeverity::Warning, 3,
             "the course code is empty (the course type matches none of the four)");
-    } else {
-        int32_t Code = 0;
-        const std::string& T = Script_.CourseCodeText;
-        const bool Digits =
-            std::all_of(T.begin(), T.end(), [](char C) { return C >= '0' && C <= '9'; });
-        if (!Digits || T.size() > 3 ||
-            std::find(std::begin(CourseCodes), std::end(CourseCodes), Code = std::stoi(T)) ==
-                std::end(CourseCodes))
-            Add(TSeverity::Error, 3,
-                "MCCdef: \"" + T + "\" is not a course code (256, 0, 1 or 2, or nothing)");
+    } else if (std::none_of(std::begin(CourseCodes), std::end(CourseCodes), [&](int32_t Code) {
+                   return Script_.CourseCodeText == std::to_string(Code);
+               })) {
+        Add(TSeverity::Error, 3,
+            "MCCdef: \"" + Script_.CourseCodeText +
+                "\" is not a course code (256, 0, 1 or 2, or nothing)");
     }
 }
 
@@ -351,11 +353,10 @@ owf::TCourseware TCompiler::Assemble(std::vector<const std::vector<uint8_t>*>& B
 bool TCompiler::Write(const std::vector<uint8_t>& Bytes, const std::string& Target,
                       std::string& Error) {
     const fs::path T(Target);
-    const std::string Temporary = (T.parent_path() / ("." + T.filename().string() + "." +
-                                                      std::to_string(::getpid()) + ".tmp"))
-                                      .string();
-    if (Options_.OnTemporaryFile)
-        Options_.OnTemporaryFile(Temporary);
+    std::string Hidden(1, '.');
+    Hidden.append(T.filename().string()).append(1, '.').append(std::to_string(::getpid()));
+    Hidden += ".tmp";
+    const std::string Temporary = (T.parent_path() / Hidden).string();
     auto Fail = [&](const std::string& What) {
         Error = "cannot write " + Target + ": " + What + " (" + std::strerror(errno) + ")";
         ::unlink(Temporary.c_str());
@@ -364,8 +365,14 @@ bool TCompiler::Write(const std::vector<uint8_t>& Bytes, const std::string& Targ
         return false;
     };
     const int Fd = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (Fd < 0)
-        return Fail("cannot create " + Temporary);
+    if (Fd < 0) {
+        // Not ours (it may be another's file of that name): leave it alone.
+        Error = "cannot write " + Target + ": cannot create " + Temporary + " (" +
+                std::strerror(errno) + ")";
+        return false;
+    }
+    if (Options_.OnTemporaryFile)
+        Options_.OnTemporaryFile(Temporary);
     size_t Done = 0;
     while (Done < Bytes.size()) {
         const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);

@@ -47,13 +47,19 @@ private:
 
 std::string Quote(const std::string& Text) {
     constexpr size_t Shown = 60;
-    if (Text.size() <= Shown)
-        return "\"" + Text + "\"";
-    // Cut at a character boundary of the UTF-8 text.
-    size_t Cut = Shown;
-    while (Cut > 0 && (static_cast<unsigned char>(Text[Cut]) & 0xC0) == 0x80)
-        --Cut;
-    return "\"" + Text.substr(0, Cut) + "...\"";
+    std::string Out(1, '"');
+    if (Text.size() <= Shown) {
+        Out += Text;
+    } else {
+        // Cut at a character boundary of the UTF-8 text.
+        size_t Cut = Shown;
+        while (Cut > 0 && (static_cast<unsigned char>(Text[Cut]) & 0xC0) == 0x80)
+            --Cut;
+        Out.append(Text, 0, Cut);
+        Out += "...";
+    }
+    Out += '"';
+    return Out;
 }
 
 std::string CommandOf(const std::string& Text) {
