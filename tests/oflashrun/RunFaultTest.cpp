@@ -378,3 +378,45 @@ TEST_F(RunFault, AMovieThatStopsItselfEndsARunWithoutAWindow) {
     // Pictures up to the tick that saw the movie standing (at 1000 ms).
     EXPECT_EQ(Run.control.TakeoutRes.PicturesTaken(), 3);
 }
+
+TEST_F(RunFault, PauseAndContinueCloseAndReopenTheSegmentation) {
+    for (const bool Continuous : {false, true}) {
+        const fs::path Dir = Prepare(Settings{.continuous = Continuous});
+        Conversion Run(Dir / "lesson.swf", Ini(), "LM63");
+        std::vector<int> Reported;
+        auto Deliver = Run.control.TakeoutRes.SoundThread.Control.WM_SOUNDSAMPLED;
+        Run.control.TakeoutRes.SoundThread.Control.WM_SOUNDSAMPLED =
+            [&](const TSoundReturnPath& R) {
+                Reported.push_back(R.SegmentIndex);
+                Deliver(R);
+            };
+        // Paused from 1.6 s to 2.6 s of the run's clock.
+        TRunClock& Clock = Run.job.Clock();
+        TRunClock::TimerId PauseAt = 0, ContinueAt = 0;
+        PauseAt = Clock.StartTimer(1600, TClockOrder::Picture, [&] {
+            Clock.StopTimer(PauseAt);
+            Run.control.Pause();
+            EXPECT_EQ(Run.control.State, TFlashConvertState::fcPaused);
+            ContinueAt = Clock.StartTimer(1000, TClockOrder::Picture, [&] {
+                Clock.StopTimer(ContinueAt);
+                Run.control.Continue();
+            });
+        });
+        ASSERT_TRUE(Run.Start()) << Run.control.LastError();
+        // The pause ends segment 0; the movie's end, 5 s of sound later, segment 1.
+        EXPECT_EQ(Reported, (std::vector<int>{0, 1})) << (Continuous ? "continuous" : "clips");
+        const TFlashResObjectList& List = Run.job.Resources().ResList;
+        ASSERT_EQ(List.Count(), 2);
+        EXPECT_EQ(List.Items(0)->Pictures.size(), 6u); // 250 .. 1500 ms
+        // Nothing is recorded or pictured while paused: 6 s of sound in all.
+        EXPECT_EQ(Run.control.TakeoutRes.SoundThread.Control.TotalRecordedMs(), 6000);
+        const fs::path Sound = Dir / "lesson" / "Sound";
+        if (Continuous) {
+            EXPECT_TRUE(fs::is_regular_file(Sound / "Sound.mp3"));
+            EXPECT_FALSE(fs::exists(Sound / "0_0.Mp3"));
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(Sound / "0_0.Mp3"));
+            EXPECT_TRUE(fs::is_regular_file(Sound / "1_0.Mp3"));
+        }
+    }
+}
