@@ -224,11 +224,11 @@ int run(const std::vector<std::string>& args) {
     return status;
 }
 
-const OmmCommand registration{Command{
-    "oflash",
-    "oflash [--model M] [--config FILE] [--real-time] [--no-compile] FILE.swf...\n"
-    "                                  Flash movies to OFlash courseware (work folder beside each)",
-    run}};
+const OmmCommand registration{
+    Command{"oflash",
+            "oflash [--model M] [--config FILE] [--real-time] [--no-compile] FILE.swf...  Flash "
+            "movies to OFlash courseware beside them",
+            run}};
 
 } // namespace
 } // namespace omm::cli

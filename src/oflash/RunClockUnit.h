@@ -10,10 +10,11 @@
 //   the clock enters the movie's frames at their times (frame n at n / rate seconds),
 //   mixes the sound up to each moment before anything happens at it, and fires the
 //   timers at their due times. Nothing depends on the wall clock, so two runs give the
-//   same files. Events due at the same moment fire in a fixed order: pictures, then
-//   sound cuts, then the end of the movie, then the next frame of the movie; a picture
-//   therefore shows what was on screen up to its moment, and the report of a segment
-//   cut at a moment comes after the picture taken at it.
+//   same files. Events due at the same moment fire in a fixed order: pictures, then the
+//   end of the movie, then sound cuts, then the next frame of the movie; a picture
+//   therefore shows what was on screen up to its moment, the report of a segment cut at
+//   a moment comes after the picture taken at it, and a movie that ends on a cut ends
+//   with that segment rather than with an empty one.
 
 #include <QEventLoop>
 #include <QPointer>
@@ -33,7 +34,7 @@ class AudioMixer;
 class QTimer;
 
 // Who goes first among timers due at the same moment (see above).
-enum class TClockOrder : uint8_t { Picture = 0, SoundCut = 1, MovieEnd = 2 };
+enum class TClockOrder : uint8_t { Picture = 0, MovieEnd = 1, SoundCut = 2 };
 
 class TRunClock {
 public:

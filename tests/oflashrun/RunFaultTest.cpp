@@ -6,6 +6,7 @@
 #include "LessonSupport.h"
 
 #include "oflash/FlashResManagerUnit.h"
+#include "swf/SwfTestWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -331,4 +332,91 @@ TEST_F(RunFault, CommandsOutsideTheirStatesDoNothing) {
     // The next start ends the compiler still running from this one.
     ASSERT_TRUE(Run.Start());
     EXPECT_EQ(Compiler.kills, 2);
+}
+
+TEST_F(RunFault, EachSegmentIsReportedBeforeAnyPictureOfTheNext) {
+    const fs::path Dir = Prepare(Settings{.imageMs = 200, .soundMs = 1000});
+    Conversion Run(Dir / "lesson.swf", Ini(), "LM63");
+    TTakeoutResControl& Takeout = Run.control.TakeoutRes;
+    auto DeliverPicture = Takeout.ImageThread.Control.WM_IMAGESAMPLED;
+    auto DeliverSound = Takeout.SoundThread.Control.WM_SOUNDSAMPLED;
+    int Reported = 0, Pictures = 0;
+    Takeout.ImageThread.Control.WM_IMAGESAMPLED = [&](const TImageReturnPath& R) {
+        EXPECT_EQ(R.SegmentIndex, Reported) << R.ImagePath;
+        ++Pictures;
+        DeliverPicture(R);
+    };
+    Takeout.SoundThread.Control.WM_SOUNDSAMPLED = [&](const TSoundReturnPath& R) {
+        EXPECT_EQ(R.SegmentIndex, Reported);
+        ++Reported;
+        DeliverSound(R);
+    };
+    ASSERT_TRUE(Run.Start()) << Run.control.LastError();
+    // Six one-second segments, the last ended by the movie's end on its cut; 5 pictures
+    // a second, the one at each cut in the segment that cut ends.
+    EXPECT_EQ(Reported, 6);
+    EXPECT_EQ(Pictures, 30);
+    EXPECT_EQ(Run.job.Resources().ResList.Count(), 6);
+    EXPECT_FALSE(fs::exists(Dir / "lesson" / "Sound" / "6_0.Mp3"));
+}
+
+TEST_F(RunFault, AMovieThatStopsItselfEndsARunWithoutAWindow) {
+    // 24 frames; a stop action on frame 12 (counted from 1).
+    omm::swftest::SwfTestWriter Writer(160, 120);
+    Writer.Background(0xFF0000);
+    for (int Frame = 1; Frame <= 24; ++Frame) {
+        if (Frame == 12)
+            Writer.DoAction(omm::swftest::act::Stop());
+        Writer.ShowFrame();
+    }
+    const fs::path Dir = Prepare();
+    Writer.Save((Dir / "stops.swf").string());
+    Conversion Run(Dir / "stops.swf", Ini(), "LM63");
+    Run.control.TakeoutRes.EndWhenMovieStops = true;
+    ASSERT_TRUE(Run.Start()) << Run.control.LastError();
+    EXPECT_EQ(Run.control.TakeoutRes.EndReason(), "the movie stopped by itself at frame 12 of 24");
+    // Pictures up to the tick that saw the movie standing (at 1000 ms).
+    EXPECT_EQ(Run.control.TakeoutRes.PicturesTaken(), 3);
+}
+
+TEST_F(RunFault, PauseAndContinueCloseAndReopenTheSegmentation) {
+    for (const bool Continuous : {false, true}) {
+        const fs::path Dir = Prepare(Settings{.continuous = Continuous});
+        Conversion Run(Dir / "lesson.swf", Ini(), "LM63");
+        std::vector<int> Reported;
+        auto Deliver = Run.control.TakeoutRes.SoundThread.Control.WM_SOUNDSAMPLED;
+        Run.control.TakeoutRes.SoundThread.Control.WM_SOUNDSAMPLED =
+            [&](const TSoundReturnPath& R) {
+                Reported.push_back(R.SegmentIndex);
+                Deliver(R);
+            };
+        // Paused from 1.6 s to 2.6 s of the run's clock.
+        TRunClock& Clock = Run.job.Clock();
+        TRunClock::TimerId PauseAt = 0, ContinueAt = 0;
+        PauseAt = Clock.StartTimer(1600, TClockOrder::Picture, [&] {
+            Clock.StopTimer(PauseAt);
+            Run.control.Pause();
+            EXPECT_EQ(Run.control.State, TFlashConvertState::fcPaused);
+            ContinueAt = Clock.StartTimer(1000, TClockOrder::Picture, [&] {
+                Clock.StopTimer(ContinueAt);
+                Run.control.Continue();
+            });
+        });
+        ASSERT_TRUE(Run.Start()) << Run.control.LastError();
+        // The pause ends segment 0; the movie's end, 5 s of sound later, segment 1.
+        EXPECT_EQ(Reported, (std::vector<int>{0, 1})) << (Continuous ? "continuous" : "clips");
+        const TFlashResObjectList& List = Run.job.Resources().ResList;
+        ASSERT_EQ(List.Count(), 2);
+        EXPECT_EQ(List.Items(0)->Pictures.size(), 6u); // 250 .. 1500 ms
+        // Nothing is recorded or pictured while paused: 6 s of sound in all.
+        EXPECT_EQ(Run.control.TakeoutRes.SoundThread.Control.TotalRecordedMs(), 6000);
+        const fs::path Sound = Dir / "lesson" / "Sound";
+        if (Continuous) {
+            EXPECT_TRUE(fs::is_regular_file(Sound / "Sound.mp3"));
+            EXPECT_FALSE(fs::exists(Sound / "0_0.Mp3"));
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(Sound / "0_0.Mp3"));
+            EXPECT_TRUE(fs::is_regular_file(Sound / "1_0.Mp3"));
+        }
+    }
 }
