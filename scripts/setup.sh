@@ -13,6 +13,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 ffmpeg clang libclang-rt-14-dev clang-format
 fonts-noto-cjk
 openssl
+xvfb
 "
 
 missing=""

@@ -8,14 +8,18 @@
 
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
+#include "gui/UpdateCheckService.h"
 #include "settings/IniFileUnit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +29,16 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+
+// SIGTERM (log-out, a service manager) and SIGINT close the window the ordinary way, so
+// the settings are saved as on any other close. The handler only writes to a pipe; the
+// event loop reads it.
+int closeRequestPipe[2] = {-1, -1};
+
+void requestClose(int) {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t written = ::write(closeRequestPipe[1], &byte, 1);
+}
 
 void printUsage(std::ostream& out) {
     out << "usage: OndrelMediaMaker [--config FILE]\n"
@@ -76,6 +90,21 @@ int main(int argc, char** argv) {
 
     try {
         TMainForm window(configFile);
+        TUpdateCheckService updates(&window, PublicRoot->PublicConst->Title,
+                                    PublicRoot->PublicConst->Version);
+        window.SetUpdateService(&updates);
+        std::unique_ptr<QSocketNotifier> closeRequests;
+        if (::pipe(closeRequestPipe) == 0) {
+            closeRequests =
+                std::make_unique<QSocketNotifier>(closeRequestPipe[0], QSocketNotifier::Read);
+            QObject::connect(closeRequests.get(), &QSocketNotifier::activated, &window, [&window] {
+                char byte = 0;
+                [[maybe_unused]] ssize_t got = ::read(closeRequestPipe[0], &byte, 1);
+                window.close();
+            });
+            std::signal(SIGTERM, requestClose);
+            std::signal(SIGINT, requestClose);
+        }
         window.show();
         QTimer::singleShot(0, &window, [&window] { window.FormShow(); });
         return app.exec();

@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
@@ -34,6 +35,13 @@
 #include <exception>
 
 namespace {
+
+// The zoom box reports an emptied text through its editor only.
+class TZoomSpinEdit : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    QLineEdit* Editor() const { return lineEdit(); }
+};
 
 TSamplingParameter& sampling() {
     return *PublicRoot->PublicConst->SystemParameter->SamplingParameter;
@@ -348,10 +356,13 @@ void TMainForm::buildToolBars() {
     tlbtnRect = button(tlbRect, Action("acRect"));
     QToolButton* color = button(tlbRect, Action("acRectColor"));
     color->setToolTip(QString::fromUtf8("修改边框颜色"));
+    // The cool bar's bands wrap onto a second row in a window this narrow.
+    addToolBarBreak(Qt::TopToolBarArea);
     tlbFlashScale = makeBar("tlbFlashScale");
     tlbtnZoomOut = button(tlbFlashScale, Action("acZoomOut"));
     tlbtnZoomOut->setToolTip(QString::fromUtf8("每次放大 5%"));
-    sedtZoomPercent = new QSpinBox(tlbFlashScale);
+    auto* zoomBox = new TZoomSpinEdit(tlbFlashScale);
+    sedtZoomPercent = zoomBox;
     sedtZoomPercent->setObjectName("sedtZoomPercent");
     sedtZoomPercent->setRange(0, 100);
     sedtZoomPercent->setSingleStep(1);
@@ -359,9 +370,12 @@ void TMainForm::buildToolBars() {
     tlbFlashScale->addWidget(sedtZoomPercent);
     connect(sedtZoomPercent, &QSpinBox::textChanged, this,
             [this] { guarded("放大比例", [this] { sedtZoomPercentChange(); }); });
+    connect(zoomBox->Editor(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.trimmed().isEmpty())
+            guarded("放大比例", [this] { sedtZoomPercentChange(); });
+    });
     button(tlbFlashScale, Action("acOriginalSize"));
 
-    addToolBarBreak(Qt::TopToolBarArea);
     tlbMediaType = makeBar("tlbMediaType");
     tlbMediaType->addWidget(new QLabel(QString::fromUtf8("转换类型 "), tlbMediaType));
     cmbMediaType = new QComboBox(tlbMediaType);
@@ -418,7 +432,7 @@ void TMainForm::buildCentral() {
     for (auto [group, grid] :
          {std::pair{gbSimplingArea, vgSimplingArea}, std::pair{gbTargetArea, vgTargetArea}}) {
         auto* layout = new QVBoxLayout(group);
-        layout->setContentsMargins(1, 1, 1, 1);
+        layout->setContentsMargins(1, 0, 1, 0);
         layout->addWidget(grid);
         rectLayout->addWidget(group, 1);
     }
@@ -549,6 +563,20 @@ void TMainForm::ShowRectPanel(bool Show) {
     rect->setIcon(imageOf(style(), Show ? 9 : 10));
 }
 
+void TMainForm::SetCommandEnabled(const std::string& Name, bool Enabled) {
+    States_.SetEnabled(Name, Enabled);
+}
+
+void TMainForm::SetChoiceBoxesEnabled(bool Enabled) {
+    cmbMediaType->setEnabled(Enabled);
+    cmbLMSet->setEnabled(Enabled);
+}
+
+void TMainForm::AddConvertInfo(const std::string& Line) {
+    lbConvertInfo->addItem(QString::fromStdString(Line));
+    lbConvertInfo->scrollToBottom();
+}
+
 // ---- Area grids ---------------------------------------------------------------------------
 
 void TMainForm::buildAreaRows() {
@@ -653,6 +681,15 @@ void TMainForm::cmbLMSetChange() {
 // ---- Life cycle ---------------------------------------------------------------------------
 
 void TMainForm::FormShow() {
+    // Values the settings file held outside their range were read as defaults; say so
+    // once, naming the file, before the close writes the defaults over them.
+    const TSystemParameter& system = *PublicRoot->PublicConst->SystemParameter;
+    if (!system.SamplingParameter->LoadWarnings.empty()) {
+        std::string text = "设置文件 " + system.IniFileName + " 中的以下数值无效，已改用默认值：";
+        for (const std::string& warning : system.SamplingParameter->LoadWarnings)
+            text += "\n" + warning;
+        PublicRoot->PublicFunction->ShowMessageBox(text, "OndrelMediaMaker", MbIconWarning);
+    }
     guarded("初始化", [this] {
         Settings_->BindRelatingRows(vgSimplingArea, vgTargetArea);
         acRectInitExecute();
@@ -813,9 +850,11 @@ void TMainForm::acSettingExecute() {
         Settings_->LoadFromSettings();
         Settings_->Open();
         PublicRoot->PublicObject->GUIComponent->LMSetControl->GUI->RefreshFlash();
-        const QString model = QString::fromStdString(
-            PublicRoot->PublicConst->SystemParameter->ScriptParameter->ModelName.Name);
-        if (cmbLMSet->currentText().toUpper() != model.toUpper()) {
+        // The box shows the model that is current now (the dialog may have switched it);
+        // a model the kind does not list leaves the box as it was.
+        const QString model = QString::fromStdString(PublicRoot->PublicConst->LMSet->ModelName);
+        if (cmbLMSet->currentText().toUpper() != model.toUpper() &&
+            cmbLMSet->findText(model, Qt::MatchFixedString) >= 0) {
             QSignalBlocker block(cmbLMSet);
             cmbLMSet->setCurrentIndex(cmbLMSet->findText(model, Qt::MatchFixedString));
         }

@@ -5,6 +5,7 @@
 // the root's controllers and the services of MainWindowPorts.h.
 
 #include "core/LMSetGUIUnit.h"
+#include "core/MainWindowControlPort.h"
 #include "core/MainWindowRules.h"
 #include "gui/MainWindowPorts.h"
 
@@ -31,7 +32,7 @@ namespace omm::swf {
 class SwfWidget;
 }
 
-class TMainForm : public QMainWindow, public TMainWindowPort {
+class TMainForm : public QMainWindow, public TMainWindowPort, public TMainWindowControls {
     Q_OBJECT
 public:
     // IniFileName empty: the default settings file. Builds the root (PublicRoot), reads
@@ -51,11 +52,14 @@ public:
     void SetUpdateService(TUpdateService* Service);
 
     // ---- Busy state and panels (used by the conversion side) --------------------------
-    void EnterBusy();
-    void LeaveBusy();
-    void SetSampling(bool On);
-    void ShowConvertInfo(bool Show);
-    void ShowRectPanel(bool Show);
+    void EnterBusy() override;
+    void LeaveBusy() override;
+    void SetSampling(bool On) override;
+    void ShowConvertInfo(bool Show) override;
+    void ShowRectPanel(bool Show) override;
+    void SetCommandEnabled(const std::string& Name, bool Enabled) override;
+    void SetChoiceBoxesEnabled(bool Enabled) override;
+    void AddConvertInfo(const std::string& Line) override;
     TActionStates& ActionStates() { return States_; }
 
     // ---- Area grids -------------------------------------------------------------------

@@ -10,9 +10,9 @@
 
 TPropertyGrid::TPropertyGrid(QWidget* Parent) : QFrame(Parent), Layout_(new QGridLayout(this)) {
     setFrameShape(QFrame::StyledPanel);
-    Layout_->setContentsMargins(2, 2, 2, 2);
-    Layout_->setHorizontalSpacing(4);
-    Layout_->setVerticalSpacing(1);
+    Layout_->setContentsMargins(1, 1, 1, 1);
+    Layout_->setHorizontalSpacing(2);
+    Layout_->setVerticalSpacing(0);
     Layout_->setColumnStretch(1, 1);
 }
 
@@ -21,6 +21,9 @@ int TPropertyGrid::addRow(TRowKind Kind, const QString& Caption, const QString& 
     const int index = int(Rows_.size());
     auto* label = new QLabel(Caption, this);
     label->setFixedWidth(CaptionWidth_);
+    // Rows as tight as a grid's, so four of them fit the main window's area panel.
+    label->setFixedHeight(RowHeight);
+    Editor->setFixedHeight(RowHeight);
     label->setToolTip(Hint);
     Editor->setToolTip(Hint);
     Layout_->addWidget(label, index, 0);

@@ -25,6 +25,8 @@ public:
 
     explicit TPropertyGrid(QWidget* Parent = nullptr);
 
+    static constexpr int RowHeight = 16;
+
     // Each returns the new row's index.
     int AddSpinRow(const TSpinRowRule& Rule);
     // Items in a fixed list; the first one is selected.

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <exception>
 
 using namespace settings_dialog;
 
@@ -496,8 +497,14 @@ void TSettingsForm::SaveToSettings() {
         s.ImageSimplingTimeSpace = ms;
     if (const int ms = SoundIntervalToMs(cbSoundSimplingTimeSpace->currentText().toStdString()))
         s.SoundSimplingTimeSpace = ms;
+    // The target rows are read first: applying the sampling area recomputes the target
+    // area and shows it in these rows.
+    const TAreaRect target = ReadTargetArea();
     s.ApplySamplingArea(ReadFlashSamplingRect());
-    s.TargetArea = ReadTargetArea();
+    s.TargetArea = target;
+    ShowTargetArea(target);
+    if (MainTarget_ && MainTarget_->RowCount() == 4)
+        showArea(MainTarget_, target);
     if (cmbBaudRate->currentIndex() >= 0)
         s.BaudRate = itemNumber(cmbBaudRate);
     s.Volume = tbVolume->value();
@@ -675,6 +682,7 @@ void TSettingsForm::ModelRowChanged(TPropertyGrid* Grid) {
 
 int TSettingsForm::Open() {
     ModelAtOpening_ = currentModel();
+    VideoModelAtOpening_ = sampling().VideoLMSet;
     return exec();
 }
 
@@ -689,7 +697,14 @@ void TSettingsForm::btnOKClick() {
     if (OAVIMode && QString::fromStdString(currentModel()).toUpper() !=
                         QString::fromStdString(sampling().VideoLMSet).toUpper())
         SwitchOAVIModel(chosen);
-    SaveToSettings();
+    try {
+        SaveToSettings();
+    } catch (const std::exception& e) {
+        // The dialog stays open, so the values can be saved once the file is writable.
+        TPublicFunction().ShowMessageBox(std::string("设置未能保存：") + e.what(), "参数设置",
+                                         MbOk | MbIconError);
+        return;
+    }
     accept();
 }
 
@@ -705,7 +720,10 @@ void TSettingsForm::reject() {
         setControl().SetModel(ModelAtOpening_);
         BuildAreaRows();
         BuildOutputRows();
+        updateLM63Controls();
     }
+    if (!VideoModelAtOpening_.empty())
+        sampling().VideoLMSet = VideoModelAtOpening_;
     if (MainSampling_ && MainSampling_->RowCount() == 4)
         showArea(MainSampling_, sampling().SimplingArea);
     if (MainTarget_ && MainTarget_->RowCount() == 4)

@@ -134,5 +134,6 @@ private:
     TPropertyGrid* MainSampling_ = nullptr;
     TPropertyGrid* MainTarget_ = nullptr;
     std::string ModelAtOpening_;
+    std::string VideoModelAtOpening_;
     bool Switching_ = false;
 };

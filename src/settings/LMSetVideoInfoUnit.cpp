@@ -44,16 +44,16 @@ uint32_t TLMSetVideoInfo::GetTypeBits() const {
 }
 
 void TLMSetVideoInfo::ReadModelKeys(const TIniFile& Ini) {
-    CompressGrade = Ini.ReadInteger("CompressParams", "CompressGrade", 80);
-    DelayTime = Ini.ReadInteger("CompressParams", "DelayTime", 0);
-    PlaySpeed = Ini.ReadInteger("CompressParams", "PlaySpeed", 10);
+    CompressGrade = Ini.ReadInteger("CompressParams", "CompressGrade", 80, 1, 100);
+    DelayTime = Ini.ReadInteger("CompressParams", "DelayTime", 0, -60000, 60000);
+    PlaySpeed = Ini.ReadInteger("CompressParams", "PlaySpeed", 10, 1, 30);
     Srt = Ini.ReadBool("CompressParams", "Srt", false);
     // A type that does not fit the profile's byte reads as the default, not as another type.
     const int videoType = Ini.ReadInteger("CompressParams", "VideoType", 1);
     VideoType = uint8_t(videoType >= 0 && videoType <= 255 ? videoType : 1);
-    SoundInfo.Channels = Ini.ReadInteger("SoundInfo", "Channels", 2);
-    SoundInfo.SampleRate = Ini.ReadInteger("SoundInfo", "SampleRate", 22050);
-    SoundInfo.BitRate = Ini.ReadInteger("SoundInfo", "BitRate", 5);
+    SoundInfo.Channels = Ini.ReadInteger("SoundInfo", "Channels", 2, 1, 2);
+    SoundInfo.SampleRate = Ini.ReadInteger("SoundInfo", "SampleRate", 22050, 8000, 96000);
+    SoundInfo.BitRate = Ini.ReadInteger("SoundInfo", "BitRate", 5, 0, 17);
     AddSettings.ShutDownP = Ini.ReadBool("AddSettings", "ShutDownP", false);
 }
 

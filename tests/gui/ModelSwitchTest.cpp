@@ -1,0 +1,118 @@
+#include "core/LMSetControlUnit.h"
+#include "core/PublicUnit.h"
+#include "settings/IniFileUnit.h"
+#include "settings/LMSetConstUnit.h"
+#include "settings/SystemParameterUnit.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using omm::test::TempDir;
+
+const char* const StoredIni = "[SamplingParameter]\n"
+                              "VideoLMSet=LM52\n"
+                              "[CompressParams]\n"
+                              "CompressGrade=65\n"
+                              "DelayTime=-40\n"
+                              "PlaySpeed=14\n"
+                              "Srt=1\n"
+                              "VideoType=2\n"
+                              "[SoundInfo]\n"
+                              "Channels=1\n"
+                              "SampleRate=48000\n"
+                              "BitRate=3\n"
+                              "[AddSettings]\n"
+                              "ShutDownP=1\n"
+                              "[LMSet]\n"
+                              "Name=LM24\n";
+
+struct Root {
+    TempDir dir;
+    std::string ini = (dir / "OndrelMediaMaker.ini").string();
+    Root() {
+        omm::test::writeText(ini, StoredIni);
+        PublicRoot = std::make_unique<TPublic>(nullptr, ini);
+        PublicRoot->PublicConst->LoadSettings();
+    }
+    ~Root() { PublicRoot.reset(); }
+    TLMSetControl& control() { return *PublicRoot->PublicObject->GUIComponent->LMSetControl; }
+    const TLMSetVideoInfo& profile() { return *PublicRoot->PublicConst->LMSet->VideoInfo; }
+};
+
+void expectStoredValues(const TLMSetVideoInfo& p, const std::string& model) {
+    SCOPED_TRACE(model);
+    EXPECT_EQ(p.CompressGrade, 65);
+    EXPECT_EQ(p.DelayTime, -40);
+    EXPECT_EQ(p.PlaySpeed, 14);
+    EXPECT_TRUE(p.Srt);
+    EXPECT_EQ(p.VideoType, 2);
+    EXPECT_EQ(p.SoundInfo.Channels, 1);
+    EXPECT_EQ(p.SoundInfo.SampleRate, 48000);
+    EXPECT_EQ(p.SoundInfo.BitRate, 3);
+    EXPECT_TRUE(p.AddSettings.ShutDownP);
+}
+
+// A new model set used to start from class defaults, so the save on exit overwrote the
+// user's quality, speed and subtitle choice with them.
+TEST(ModelSwitch, NewProfileHoldsTheStoredPerModelValues) {
+    Root r;
+    for (const char* model : {"LM24", "LM52", "LM41", "LM63", "LM17"}) {
+        r.control().SetModel(model);
+        ASSERT_EQ(PublicRoot->PublicConst->LMSet->ModelName, model);
+        expectStoredValues(r.profile(), model);
+    }
+}
+
+TEST(ModelSwitch, SwitchesAndSaveLeaveTheFileAsItWas) {
+    Root r;
+    r.control().SetModel("LM24");
+    r.control().SetModel("LM52");
+    const std::vector<TIniEntry> before = TIniFile(r.ini).Entries();
+    PublicRoot->PublicConst->SaveSettings();
+    TIniFile after(r.ini);
+    for (const TIniEntry& entry : before)
+        EXPECT_EQ(after.ReadString(entry.Section, entry.Key, "(missing)"), entry.Value)
+            << entry.Section << "/" << entry.Key;
+}
+
+TEST(ModelSwitch, MissingKeysGiveTheStoreDefaults) {
+    TempDir dir;
+    const std::string ini = (dir / "empty.ini").string();
+    PublicRoot = std::make_unique<TPublic>(nullptr, ini);
+    PublicRoot->PublicObject->GUIComponent->LMSetControl->SetModel("LM41");
+    const TLMSetVideoInfo& p = *PublicRoot->PublicConst->LMSet->VideoInfo;
+    EXPECT_EQ(p.CompressGrade, 80);
+    EXPECT_EQ(p.PlaySpeed, 10);
+    EXPECT_EQ(p.SoundInfo.SampleRate, 22050);
+    PublicRoot.reset();
+}
+
+TEST(ModelSwitch, ValuesOutsideTheirRangeReadAsDefaults) {
+    TempDir dir;
+    const std::string ini = (dir / "odd.ini").string();
+    omm::test::writeText(ini, "[CompressParams]\nCompressGrade=5000\nPlaySpeed=-3\n"
+                              "[SoundInfo]\nChannels=9\nBitRate=18\n");
+    PublicRoot = std::make_unique<TPublic>(nullptr, ini);
+    PublicRoot->PublicObject->GUIComponent->LMSetControl->SetModel("LM52");
+    const TLMSetVideoInfo& p = *PublicRoot->PublicConst->LMSet->VideoInfo;
+    EXPECT_EQ(p.CompressGrade, 80);
+    EXPECT_EQ(p.PlaySpeed, 10);
+    EXPECT_EQ(p.SoundInfo.Channels, 2);
+    EXPECT_EQ(p.SoundInfo.BitRate, 5);
+    PublicRoot.reset();
+}
+
+TEST(ModelSwitch, UnreadableFileKeepsDefaultsAndStillSwitches) {
+    TempDir dir;
+    // A folder where the file should be: it exists but cannot be read as a file.
+    const std::filesystem::path ini = dir / "folder.ini";
+    std::filesystem::create_directory(ini);
+    PublicRoot = std::make_unique<TPublic>(nullptr, ini.string());
+    EXPECT_NO_THROW(PublicRoot->PublicObject->GUIComponent->LMSetControl->SetModel("LM52"));
+    EXPECT_EQ(PublicRoot->PublicConst->LMSet->ModelName, "LM52");
+    PublicRoot.reset();
+}
+
+} // namespace
