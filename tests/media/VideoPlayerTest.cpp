@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -57,23 +58,38 @@ double psnr(const QImage& a, const std::vector<unsigned char>& bgra) {
 
 class VideoPlayerTest : public ::testing::Test {
 protected:
+    // The videos and ffmpeg's pictures of frames 0 and 20. OMM_MEDIA_FIXTURES names a
+    // folder where tests/media/run_tsan.sh made them beforehand: under the thread checker
+    // the test process must not fork, as a fork beside running threads confuses it.
     static void SetUpTestSuite() {
+        if (const char* made = std::getenv("OMM_MEDIA_FIXTURES")) {
+            base_ = made;
+            return;
+        }
         dir_ = new TempDir;
+        base_ = dir_->path();
         ASSERT_TRUE(makeAvi(clip(), "25", 1.2, AviSound::Mp3, "320x240"));
         ASSERT_TRUE(makeAvi(silent(), "25", 0.6, AviSound::None, "160x120"));
+        ASSERT_TRUE(ffmpeg({"-i", clip().string(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                            "bgra", (base_ / "frame0.bgra").string()}));
+        ASSERT_TRUE(
+            ffmpeg({"-i", clip().string(), "-vf", "select=eq(n\\,20)", "-frames:v", "1", "-f",
+                    "rawvideo", "-pix_fmt", "bgra", (base_ / "frame20.bgra").string()}));
     }
     static void TearDownTestSuite() {
         delete dir_;
         dir_ = nullptr;
     }
-    static std::filesystem::path clip() { return *dir_ / "clip.avi"; }
-    static std::filesystem::path silent() { return *dir_ / "silent.avi"; }
+    static std::filesystem::path clip() { return base_ / "clip.avi"; }
+    static std::filesystem::path silent() { return base_ / "silent.avi"; }
 
     // A mixer that keeps time without a sound device, as on the build machines.
     AudioMixer mixer{{AudioMixer::Clock::RealTime, false}};
     static TempDir* dir_;
+    static std::filesystem::path base_;
 };
 TempDir* VideoPlayerTest::dir_ = nullptr;
+std::filesystem::path VideoPlayerTest::base_;
 
 TEST_F(VideoPlayerTest, OpensOnFirstFrameAsFfmpegDecodesIt) {
     VideoPlayer player(mixer);
@@ -85,10 +101,7 @@ TEST_F(VideoPlayerTest, OpensOnFirstFrameAsFfmpegDecodesIt) {
     EXPECT_TRUE(player.HasSound());
     EXPECT_EQ(player.PositionMs(), 0);
 
-    auto reference = *dir_ / "frame0.bgra";
-    ASSERT_TRUE(ffmpeg({"-i", clip().string(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
-                        "bgra", reference.string()}));
-    auto bytes = readFile(reference);
+    auto bytes = readFile(base_ / "frame0.bgra");
     QImage picture = player.Picture().Copy();
     ASSERT_EQ(bytes.size(), size_t(picture.width() * picture.height() * 4));
     EXPECT_GT(psnr(picture, bytes), 35.0);
@@ -96,11 +109,11 @@ TEST_F(VideoPlayerTest, OpensOnFirstFrameAsFfmpegDecodesIt) {
 
 TEST_F(VideoPlayerTest, FilesWithoutUsableVideoAreRefusedNamingTheFile) {
     VideoPlayer player(mixer);
-    EXPECT_FALSE(player.Open((*dir_ / "missing.avi").string()));
+    EXPECT_FALSE(player.Open((base_ / "missing.avi").string()));
     EXPECT_NE(player.LastError().find("missing.avi"), std::string::npos);
     EXPECT_FALSE(player.IsOpen());
 
-    auto notVideo = *dir_ / "notes.avi";
+    auto notVideo = base_ / "notes.avi"; // written, not forked
     writeText(notVideo, "this is not a video\n");
     EXPECT_FALSE(player.Open(notVideo.string()));
     EXPECT_NE(player.LastError().find("notes.avi"), std::string::npos);
@@ -166,10 +179,7 @@ TEST_F(VideoPlayerTest, SeekShowsTheFrameAtThatTime) {
     EXPECT_EQ(player.PositionMs(), 800);
     EXPECT_EQ(player.GetState(), VideoPlayer::State::Stopped);
 
-    auto reference = *dir_ / "frame20.bgra";
-    ASSERT_TRUE(ffmpeg({"-i", clip().string(), "-vf", "select=eq(n\\,20)", "-frames:v", "1", "-f",
-                        "rawvideo", "-pix_fmt", "bgra", reference.string()}));
-    EXPECT_GT(psnr(player.Picture().Copy(), readFile(reference)), 35.0);
+    EXPECT_GT(psnr(player.Picture().Copy(), readFile(base_ / "frame20.bgra")), 35.0);
 
     // Beyond the end: the last frame.
     ASSERT_TRUE(player.Seek(60000));

@@ -11,6 +11,7 @@
 #include "gui/playback/VideoPictureWidget.h"
 #include "oflash/FlashComponentUnit.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/media/VideoPlayer.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/LMSetScreenSizeUnit.h"
 #include "settings/LMSetVideoInfoUnit.h"
@@ -71,6 +72,44 @@ public:
         QSignalBlocker block(o_.flashBar_);
         o_.flashBar_->setRange(0, std::max(0, maximum));
         o_.flashBar_->setValue(position);
+    }
+
+private:
+    TMainWindowPlayback& o_;
+};
+
+class TMainWindowPlayback::ConversionPlayer : public TConvertPlaybackPort {
+public:
+    explicit ConversionPlayer(TMainWindowPlayback& owner) : o_(owner) {}
+    TPlayState PlayState() const override { return o_.control_->PlayState; }
+    TMediaKind MediaKind() const override { return o_.control_->MediaKind; }
+    void Play() override { o_.Play(); }
+    void Pause() override { o_.Pause(); }
+    void Continue() override { o_.Continue(); }
+    void Stop() override { o_.Stop(); }
+    // The batch's current file opened stopped at its start; false with the player's
+    // reason when it cannot be shown.
+    bool OpenNextMedia(std::string& Why) override {
+        TMediaPlayerControl& c = *o_.control_;
+        c.OpenNextMedia();
+        if (c.MediaKind == TMediaKind::Video) {
+            if (!o_.player_ || !o_.player_->Player().IsOpen()) {
+                Why = o_.player_ && !o_.player_->Player().LastError().empty()
+                          ? o_.player_->Player().LastError()
+                          : c.FileName + ": the video cannot be opened";
+                return false;
+            }
+            return true;
+        }
+        if (c.MediaKind == TMediaKind::Flash) {
+            if (c.PlayState != TPlayState::Playing) {
+                Why = c.FileName + ": the Flash movie cannot be loaded";
+                return false;
+            }
+            return true;
+        }
+        Why = c.FileName.empty() ? "no source file" : c.FileName + ": not a video or Flash movie";
+        return false;
     }
 
 private:
@@ -168,6 +207,7 @@ TMainWindowPlayback::TMainWindowPlayback(TMainForm& Form, omm::audio::AudioMixer
     };
     w.Wait = [](int ms) { QThread::msleep(ulong(ms)); };
     control_ = std::make_unique<TMediaPlayerControl>(w);
+    conversionPort_ = std::make_unique<ConversionPlayer>(*this);
 }
 
 TMainWindowPlayback::~TMainWindowPlayback() {

@@ -5,6 +5,7 @@
 // media-open and playback services and works on the window's own play area, tool
 // buttons and bottom strip; the rules stay in the engine classes it drives.
 
+#include "core/MediaTranslateControlUnit.h"
 #include "gui/MainWindowPorts.h"
 #include "playback/MediaPlayerControlUnit.h"
 #include "playback/MediaPlayerUnit.h"
@@ -42,6 +43,8 @@ public:
 
     // Installs this object as the window's media-open and playback services.
     void Install();
+    // The player as the conversion controller drives it.
+    TConvertPlaybackPort& ConversionPort() { return *conversionPort_; }
 
     TMediaPlayerControl& Control() { return *control_; }
     TRateControl& Rate() { return rate_; }
@@ -98,6 +101,7 @@ public:
 
 private:
     class RateView;
+    class ConversionPlayer;
     TPictureBounds PreviewArea() const;
 
     TMainForm& form_;
@@ -107,6 +111,7 @@ private:
     std::unique_ptr<TRateView> rateView_;
     std::unique_ptr<TSamplingRect> samplingRect_;
     std::unique_ptr<TMediaPlayerControl> control_;
+    std::unique_ptr<TConvertPlaybackPort> conversionPort_;
     std::function<void()> previousApplied_;
     VideoPictureWidget* picture_;
     SamplingRectWidget* rect_;

@@ -108,6 +108,21 @@ TEST(MainWindowPlayback, OpenPlayDrawTheRectangleAndPlayAFlashMovie) {
     screenshot(&form, "mainwindow_flash_playing");
     form.Action("acStop")->trigger();
     EXPECT_EQ(playback.PlayState(), 4);
+
+    // The conversion controller moving a batch on: a file that cannot be shown is
+    // refused with the player's reason; a good one stands stopped at its start.
+    writeText(dir / "broken.avi", "not a video");
+    profile.FileList = {TMediaFileItem{(dir / "broken.avi").string(), false, true},
+                        TMediaFileItem{(dir / "lesson.avi").string(), false, true}};
+    profile.FileIndex = 0;
+    std::string why;
+    EXPECT_FALSE(playback.ConversionPort().OpenNextMedia(why));
+    EXPECT_NE(why.find("broken.avi"), std::string::npos) << why;
+    profile.FileIndex = 1;
+    why.clear();
+    EXPECT_TRUE(playback.ConversionPort().OpenNextMedia(why)) << why;
+    EXPECT_EQ(playback.ConversionPort().PlayState(), TPlayState::Stopped);
+    EXPECT_EQ(playback.ConversionPort().MediaKind(), TMediaKind::Video);
 }
 
 } // namespace
