@@ -1,3 +1,4 @@
+#include "acquire/AviFixtures.h"
 #include "codec/uBitmap.h"
 #include "container/uVideoDecode.h"
 #include "core/PublicUnit.h"
@@ -33,18 +34,9 @@ void RunEventsUntil(const std::function<bool()>& Done, int TimeoutMs) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// A 320x240 lesson video with MP3 sound.
 void MakeAvi(const fs::path& File, int Seconds) {
-    ASSERT_TRUE(omm::test::ffmpeg({"-f",         "lavfi",
-                                   "-i",         "testsrc=size=320x240:rate=25",
-                                   "-f",         "lavfi",
-                                   "-i",         "sine=frequency=440:sample_rate=22050",
-                                   "-t",         std::to_string(Seconds),
-                                   "-c:v",       "mpeg4",
-                                   "-q:v",       "5",
-                                   "-c:a",       "libmp3lame",
-                                   "-b:a",       "64k",
-                                   "-ac",        "2",
-                                   File.string()}));
+    ASSERT_TRUE(omm::test::makeAvi(File, "25", Seconds, omm::test::AviSound::Mp3, "320x240"));
 }
 
 // The player as the conversion controller sees it: every listed file opens.

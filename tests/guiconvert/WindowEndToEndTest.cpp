@@ -1,6 +1,7 @@
 // The whole window as a user drives it: the play area opens the sources, the convert
 // button converts a batch of AVIs, and a Flash movie is captured live with its sound.
 // With OMM_SCREENSHOT_DIR set, pictures of the window during each conversion are saved.
+#include "acquire/AviFixtures.h"
 #include "container/uVideoDecode.h"
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
@@ -77,27 +78,7 @@ struct Window {
 TEST(WindowEndToEnd, ConvertsABatchOfTwoAvisFromTheWindow) {
     TempDir Dir;
     for (const char* Name : {"one.avi", "two.avi"})
-        ASSERT_TRUE(omm::test::ffmpeg({"-f",
-                                       "lavfi",
-                                       "-i",
-                                       "testsrc=size=320x240:rate=25",
-                                       "-f",
-                                       "lavfi",
-                                       "-i",
-                                       "sine=frequency=440:sample_rate=22050",
-                                       "-t",
-                                       "3",
-                                       "-c:v",
-                                       "mpeg4",
-                                       "-q:v",
-                                       "5",
-                                       "-c:a",
-                                       "libmp3lame",
-                                       "-b:a",
-                                       "64k",
-                                       "-ac",
-                                       "2",
-                                       (Dir / Name).string()}));
+        ASSERT_TRUE(omm::test::makeAvi(Dir / Name, "25", 3, omm::test::AviSound::Mp3, "320x240"));
     Window W(Dir / "OndrelMediaMaker.ini");
     W.List({Dir / "one.avi", Dir / "two.avi"});
     ASSERT_EQ(W.Control().ConvertState, TConvertState::Idle);
