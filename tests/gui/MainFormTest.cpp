@@ -265,6 +265,12 @@ TEST_F(GuiTest, StatusBarShowsProgress) {
     bar.SetProgress(-1, "");
     EXPECT_EQ(bar.ProgressBar()->value(), 41);
     EXPECT_EQ(f.pnlBottomLeft->text(), QString::fromUtf8("正在进行视频编码......"));
+    bar.SetCount(120, 300, "frames");
+    EXPECT_EQ(bar.ProgressBar()->value(), 40);
+    EXPECT_TRUE(bar.ProgressBar()->text().startsWith("120/300 frames"))
+        << bar.ProgressBar()->text().toStdString();
+    bar.SetCount(400, 300, "frames"); // never past the end
+    EXPECT_EQ(bar.ProgressBar()->value(), 100);
     bar.BeginProgress("again"); // a second begin replaces the bar
     EXPECT_EQ(f.pnlBottomClient->findChildren<QProgressBar*>().size(), 1);
     bool playerShown = false;
