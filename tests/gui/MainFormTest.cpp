@@ -331,6 +331,33 @@ TEST_F(GuiTest, FirstShowNamesValuesOutsideTheirRange) {
     EXPECT_EQ(sampling().Volume, 80);
 }
 
+// The first start writes a file that the next start reads without a complaint and
+// writes back unchanged.
+TEST_F(GuiTest, FirstStartWritesAFileTheNextStartTakesAsItIs) {
+    std::filesystem::remove(ini);
+    open("");
+    later([] {
+        if (QWidget* hint = QApplication::activeModalWidget())
+            hint->close(); // ShowHintForm is on by default
+    });
+    form->show();
+    form->FormShow();
+    EXPECT_TRUE(form->close());
+    form.reset();
+    const std::string first = fileText(ini);
+    open("");
+    later([] {
+        if (QWidget* hint = QApplication::activeModalWidget())
+            hint->close();
+    });
+    form->show();
+    form->FormShow();
+    EXPECT_TRUE(boxes.empty()) << boxes.front().Text;
+    EXPECT_TRUE(form->close());
+    form.reset();
+    EXPECT_EQ(fileText(ini), first);
+}
+
 TEST_F(GuiTest, CloseWritesEverySetting) {
     open();
     sampling().Volume = 33;
