@@ -426,6 +426,7 @@ TEST_F(GuiTest, AboutAndHintCommandsOpenTheirWindows) {
     f.Action("acAbout")->trigger();
     EXPECT_EQ(aboutVersion, "    V1.07.0711");
     bool hintShown = false;
+    const std::string before = fileText(ini);
     later([&] {
         auto* hint = activeModal<THintForm>();
         hintShown = hint != nullptr;
@@ -434,6 +435,7 @@ TEST_F(GuiTest, AboutAndHintCommandsOpenTheirWindows) {
     });
     f.Action("acShowHintForm")->trigger();
     EXPECT_TRUE(hintShown);
+    EXPECT_EQ(fileText(ini), before); // the choice did not change: nothing written
 }
 
 TEST_F(GuiTest, AboutPausesAPlayingMovieAndLeavesAPausedOneAlone) {
