@@ -8,11 +8,12 @@ config=${1:-debug}
 jobs=$(nproc 2>/dev/null || echo 2)
 generator=""
 if command -v ninja >/dev/null 2>&1; then generator="-G Ninja"; fi
+# Warnings are errors in every build made here (CI and development).
 case "$config" in
-    debug)   flags="-DCMAKE_BUILD_TYPE=Debug" ;;
-    asan)    flags="-DCMAKE_BUILD_TYPE=Debug -DOMM_SANITIZE=ON -DOMM_BENCH=OFF" ;;
-    release) flags="-DCMAKE_BUILD_TYPE=Release -DOMM_TESTS=OFF" ;;
-    fuzz)    flags="-DCMAKE_BUILD_TYPE=Debug -DOMM_FUZZ=ON -DOMM_TESTS=OFF -DOMM_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++" ;;
+    debug)   flags="-DCMAKE_BUILD_TYPE=Debug -DOMM_WERROR=ON" ;;
+    asan)    flags="-DCMAKE_BUILD_TYPE=Debug -DOMM_SANITIZE=ON -DOMM_BENCH=OFF -DOMM_WERROR=ON" ;;
+    release) flags="-DCMAKE_BUILD_TYPE=Release -DOMM_TESTS=OFF -DOMM_WERROR=ON" ;;
+    fuzz)    flags="-DCMAKE_BUILD_TYPE=Debug -DOMM_FUZZ=ON -DOMM_WERROR=ON -DOMM_TESTS=OFF -DOMM_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++" ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
 esac
 # shellcheck disable=SC2086

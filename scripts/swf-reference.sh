@@ -27,17 +27,29 @@ if [ ! -f "$work/node_modules/@ruffle-rs/ruffle/ruffle.js" ] ||
          playwright-core >/dev/null)
 fi
 
-# Movies: hand-packed ones, then FFmpeg's (JPEG frames and Sorenson/FLV video frames).
+# Movies: hand-packed ones, FreeHEP's (a Java2D-to-SWF writer from Debian's
+# libfreehep-graphicsio-swf-java and its libfreehep-* dependencies), then FFmpeg's
+# (JPEG frames and Sorenson/FLV video frames).
 python3 scripts/swfref/handmade.py "$work/movies"
+freehep=""
+for jar in graphicsio-swf graphicsio graphics2d graphicsbase io util; do
+    [ -f "/usr/share/java/freehep-$jar.jar" ] && freehep="$freehep/usr/share/java/freehep-$jar.jar:"
+done
+if command -v java >/dev/null 2>&1 && [ -f /usr/share/java/freehep-graphicsio-swf.jar ]; then
+    java -Djava.awt.headless=true -cp "$freehep" scripts/swfref/FreehepMovies.java "$work/movies"
+else
+    echo "swf-reference: no java or FreeHEP SWF driver; its movies are left out" >&2
+fi
 ff() { ffmpeg -loglevel error -y "$@"; }
 ff -f lavfi -i testsrc=size=240x120:rate=12 -frames:v 1 -c:v mjpeg -q:v 2 "$work/movies/ffmpeg_mjpeg.swf"
 ff -f lavfi -i testsrc2=size=320x240:rate=12 -frames:v 1 -c:v flv -q:v 2 "$work/movies/ffmpeg_flv.swf"
 ff -f lavfi -i mandelbrot=size=320x240:rate=12 -frames:v 1 -c:v flv -q:v 2 "$work/movies/ffmpeg_flv_mandelbrot.swf"
+ff -f lavfi -i testsrc2=size=320x240:rate=12 -vf gblur=sigma=2 -frames:v 1 -c:v flv -q:v 2 "$work/movies/ffmpeg_flv_soft.swf"
 
 for movie in "$work"/movies/*.swf; do
     name=$(basename "$movie" .swf)
     rm -rf "$work/ours/$name"
-    "$omm" swf "$movie" --frames 0-0 -o "$work/ours/$name" >/dev/null
+    "$omm" swf "$movie" --frames 0-0 -o "$work/ours/$name" >/dev/null 2>&1
 done
 (cd "$work" && node "$OLDPWD/scripts/swfref/ruffle_frames.mjs" \
     "$work/node_modules/@ruffle-rs/ruffle" "$work/ruffle" "$work"/movies/*.swf >/dev/null)

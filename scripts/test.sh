@@ -10,7 +10,9 @@ if ldd build/asan/bin/omm | grep -q 'libQt6Widgets'; then
     exit 1
 fi
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# Leaks are checked; Qt's own process-wide caches are listed in scripts/lsan.supp.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build/asan
 ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 900

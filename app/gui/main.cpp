@@ -8,6 +8,8 @@
 
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
+#include "gui/convert/WindowConversions.h"
+#include "gui/playback/MainWindowPlayback.h"
 #include "gui/UpdateCheckService.h"
 #include "settings/IniFileUnit.h"
 
@@ -100,6 +102,11 @@ int main(int argc, char** argv) {
         TUpdateCheckService updates(&window, PublicRoot->PublicConst->Title,
                                     PublicRoot->PublicConst->Version);
         window.SetUpdateService(&updates);
+        // The play area (media opening, playback, sampling rectangle) and the
+        // conversions that work on it.
+        omm::gui::TMainWindowPlayback playback(window);
+        playback.Install();
+        TWindowConversions conversions(window, playback);
         std::unique_ptr<QSocketNotifier> closeRequests;
         if (closeOnSignal) {
             closeRequests =

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -123,14 +124,14 @@ private:
     struct sigaction Old_[std::size(Signals)]{};
 };
 
+// The settings' values for the model, with the options given on the command line.
 TOaviJobSpec specFromSettings(const TLMSetConst& set, const ConvertOptions& o) {
-    const TLMSetVideoInfo& profile = *set.VideoInfo;
-    TOaviJobSpec spec;
-    spec.Model = set.ModelName;
-    spec.Quality = o.quality > 0 ? o.quality : profile.CompressGrade;
-    spec.FrameRate = o.fps > 0 ? o.fps : profile.PlaySpeed;
-    spec.Subtitles = o.subtitles || profile.Srt;
-    spec.Sound = profile.SoundInfo;
+    TOaviJobSpec spec = TOaviConvertJob::SpecFromProfile(set, {});
+    if (o.quality > 0)
+        spec.Quality = o.quality;
+    if (o.fps > 0)
+        spec.FrameRate = o.fps;
+    spec.Subtitles = spec.Subtitles || o.subtitles;
     return spec;
 }
 
@@ -152,8 +153,17 @@ int runConvert(const std::vector<std::string>& args) {
         std::snprintf(position, sizeof position, "[%zu/%zu] ", i + 1, count);
         progress.SetLabel(std::string(position).append(fs::path(spec.Source).filename().string()));
         TOaviConvertJob job(spec, ProgramFolder());
-        job.SetCancelFlag(&interrupted);
+        job.SetCancelFlag(&interrupted, [&] {
+            // The encoding is stopped by ending the program: the job removed its files.
+            progress.Line("omm: " + spec.Source + ": interrupted");
+            std::fflush(stdout);
+            std::_Exit(128 + int(interruptSignal));
+        });
         const TOaviJobResult r = job.Run(progress);
+        if (r.Cancelled) {
+            progress.Line("omm: " + r.File + ": interrupted");
+            break;
+        }
         for (const auto& warning : r.Warnings)
             progress.Line("omm: warning: " + r.File + ": " + warning);
         if (!r.Ok) {
@@ -166,10 +176,8 @@ int runConvert(const std::vector<std::string>& args) {
                       double(r.DurationMs) / 1000.0, sizeText(r.Bytes).c_str());
         std::cout << spec.Source << " -> " << r.Output << summary << std::endl;
     }
-    if (interrupted.load()) {
-        progress.Line("omm: interrupted");
+    if (interrupted.load())
         return 128 + int(interruptSignal);
-    }
     if (count > 1)
         std::cout << (count - size_t(failed)) << " of " << count << " files converted" << std::endl;
     return failed == 0 ? ExitOk : ExitFailed;

@@ -100,6 +100,31 @@ void Sound(SwfTestWriter& w) {
     w.ShowFrame();
 }
 
+// SWF 8 line styles (DefineShape4) and a DefineButton2 showing the shape in its up state.
+void ShapesAndButtons(SwfTestWriter& w) {
+    ShapeBuilder s;
+    Fill linear{Fill::Linear};
+    linear.stops = {{0, Red}, {255, 0x0000FF00}};
+    linear.matrix = Matrix::Scale(0.05, 0.05, 400, 400);
+    s.fills = {linear};
+    Line miter{60, Blue};
+    miter.join = 2;
+    miter.endCap = 2;
+    s.lines = {miter, {40, Red}};
+    s.Rect(0, 0, 800, 800, 1, 1);
+    s.MoveTo(100, 700);
+    s.Style(0, 0, 2);
+    s.LineTo(700, 100);
+    uint16_t shape = w.DefineShape(s, 4);
+    uint16_t button = w.NextId();
+    // DefineButton2: id, not a menu, no actions; one up-state record (character,
+    // depth 1, identity matrix, empty colour transform), end of records.
+    w.Tag(34, {static_cast<uint8_t>(button), static_cast<uint8_t>(button >> 8), 0, 0, 0, 0x01,
+               static_cast<uint8_t>(shape), static_cast<uint8_t>(shape >> 8), 1, 0, 0, 0, 0});
+    w.Place(button, 1);
+    w.ShowFrame();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,11 +134,9 @@ int main(int argc, char** argv) {
     }
     std::string dir = argv[1];
     const std::pair<const char*, std::function<void(SwfTestWriter&)>> movies[] = {
-        {"shapes", Shapes},
-        {"bitmaps", Bitmaps},
-        {"text", Text},
-        {"sprites", SpritesAndActions},
-        {"sound", Sound}};
+        {"shapes", Shapes}, {"bitmaps", Bitmaps},
+        {"text", Text},     {"sprites", SpritesAndActions},
+        {"sound", Sound},   {"buttons", ShapesAndButtons}};
     const std::pair<const char*, SwfTestWriter::Compression> kinds[] = {
         {"fws", SwfTestWriter::Compression::None},
         {"cws", SwfTestWriter::Compression::Zlib},

@@ -248,6 +248,72 @@ def line_styles_movie():
     return movie(8, 100, 100, [background((255, 255, 255)), shape, place2(1, 1), SHOW_FRAME])
 
 
+def morph_line_styles_movie():
+    """DefineMorphShape2 whose start and end are the same: a blue square with a red line
+    above it and a green one below, through two MORPHLINESTYLE2 records (same flags as
+    LINESTYLE2). Placed with ratio 0."""
+    fills = bytes([1, 0x00]) + bytes((0, 0, 255, 255)) * 2
+    b = Bits()
+    b.u8(2)
+    b.u16(200)  # start width
+    b.u16(200)  # end width
+    b.ub(0, 2)  # start cap round
+    b.ub(1, 2)  # join bevel
+    b.ub(0, 1)  # has fill
+    b.ub(0, 3)  # no h scale, no v scale, pixel hinting
+    b.ub(0, 5)  # reserved
+    b.ub(0, 1)  # no close
+    b.ub(0, 2)  # end cap round
+    b.raw(bytes((255, 0, 0, 255)) * 2)  # start and end colour
+    b.u16(200)
+    b.u16(200)
+    b.ub(1, 2)  # start cap none
+    b.ub(2, 2)  # join miter
+    b.ub(0, 1)
+    b.ub(0, 3)
+    b.ub(0, 5)
+    b.ub(0, 1)
+    b.ub(1, 2)  # end cap none
+    b.u16(2 << 8)  # miter limit 2.0
+    b.raw(bytes((0, 255, 0, 255)) * 2)
+    lines = b.data()
+
+    def edges(with_styles):
+        s = Shape(1 if with_styles else 0, 2 if with_styles else 0)
+        if with_styles:
+            s.rect(600, 600, 800, 800, fill1=1)
+            s.style(move=(200, 200), fill1=0, line=1)
+            s.line_to(1800, 200)
+            s.style(move=(200, 1800), line=2)
+            s.line_to(1800, 1800)
+        else:
+            s.style(move=(600, 600))
+            for x, y in ((1400, 600), (1400, 1400), (600, 1400), (600, 600)):
+                s.line_to(x, y)
+            s.style(move=(200, 200))
+            s.line_to(1800, 200)
+            s.style(move=(200, 1800))
+            s.line_to(1800, 1800)
+        return s.end()
+
+    start, end = edges(True), edges(False)
+    b = Bits()
+    b.u16(1)
+    for _ in range(4):  # start, end, start edge and end edge bounds
+        rect(b, 0, 2000, 0, 2000)
+    b.u8(0)  # reserved, non-scaling and scaling strokes
+    head = b.data()
+    body = head + struct.pack('<I', len(fills) + len(lines) + len(start)) + fills + lines + start + end
+    morph = tag(84, body)
+    p = Bits()
+    p.u8(0x16)  # has ratio, has matrix, has character
+    p.u16(1)
+    p.u16(1)
+    matrix(p)
+    p.u16(0)  # ratio
+    return movie(8, 100, 100, [background((255, 255, 255)), morph, tag(26, p.data()), SHOW_FRAME])
+
+
 def gradient_shape(version, char_id, fill):
     s = Shape(1, 0)
     s.rect(0, 0, 2000, 2000, fill1=1)
@@ -301,8 +367,9 @@ def button_record(states, char_id, depth, with_cx):
 
 
 def buttons_movie():
-    """A DefineButton and a DefineButton2: each shows its up-state red square, never the
-    green over/down square nor the blue hit area."""
+    """A DefineButton (tinted purple by a DefineButtonCxform) and a DefineButton2: each
+    shows its up-state red square, never the green over/down square nor the blue hit
+    area."""
     red = solid_rect_shape(1, 0, 0, 600, 600, (255, 0, 0))
     green = solid_rect_shape(2, 0, 0, 600, 600, (0, 255, 0))
     blue = solid_rect_shape(3, -200, -200, 1000, 1000, (0, 0, 255))
@@ -312,6 +379,15 @@ def buttons_movie():
     records = (button_record(0x01, 1, 1, True) + button_record(0x06, 2, 2, True) +
                button_record(0x08, 3, 3, True) + b'\x00')
     b2 = struct.pack('<HBH', 5, 0, 0) + records  # no actions: ActionOffset 0
+    # DefineButtonCxform for button 4: CXFORM with add terms only (9 bits each):
+    # red -128, green 0, blue +128, so its red square shows purple.
+    cx = Bits()
+    cx.u16(4)
+    cx.ub(1, 1)
+    cx.ub(0, 1)
+    cx.ub(9, 4)
+    for v in (-128, 0, 128):
+        cx.sb(v, 9)
     p1 = Bits()
     p1.u8(0x06)
     p1.u16(1)
@@ -323,7 +399,7 @@ def buttons_movie():
     p2.u16(5)
     matrix(p2, None, None, 1200, 1200)
     return movie(8, 100, 100, [background((255, 255, 255)), red, green, blue, tag(7, b1),
-                               tag(34, b2), tag(26, p1.data()), tag(26, p2.data()), SHOW_FRAME])
+                               tag(23, cx.data()), tag(34, b2), tag(26, p1.data()), tag(26, p2.data()), SHOW_FRAME])
 
 
 def lossless_checker(char_id):
@@ -337,7 +413,7 @@ def lossless_checker(char_id):
 
 
 def bitmap_movie(version, fill_type):
-    """A 2x2 checker bitmap filled over 80x80 pixels (40x scale), clipped (0x41, 0x43)."""
+    """A 2x2 checker bitmap filled over 80x80 pixels (40x scale), clipped (0x41, 0x43) or repeating (0x40, 0x42)."""
     bitmap = lossless_checker(1)
     b = Bits()
     b.u8(fill_type)
@@ -359,12 +435,15 @@ def long_header_movie():
 
 MOVIES = {
     'line_styles': line_styles_movie,
+    'morph_line_styles': morph_line_styles_movie,
     'gradient_alpha': gradient_alpha_movie,
     'gradient_linear_rgb': gradient_linear_rgb_movie,
     'gradient_radial': radial_gradient_movie,
     'buttons': buttons_movie,
     'bitmap_swf8_smooth': lambda: bitmap_movie(8, 0x41),
     'bitmap_swf8_hard': lambda: bitmap_movie(8, 0x43),
+    'bitmap_swf8_repeat_smooth': lambda: bitmap_movie(8, 0x40),
+    'bitmap_swf8_repeat_hard': lambda: bitmap_movie(8, 0x42),
     'bitmap_swf7': lambda: bitmap_movie(7, 0x41),
     'long_header': long_header_movie,
 }

@@ -1,6 +1,7 @@
 #include "acquire/OAVITranslateControlUnit.h"
 
 #include "acquire/VideoControlUnit.h"
+#include "acquire/uAviProbe.h"
 #include "container/MediaResManagerUnit.h"
 #include "container/uVideoEncode.h"
 #include "core/uProgressSink.h"
@@ -67,6 +68,15 @@ bool TOAVITranslateControl::Start() {
     }
     if (!System_.VideoInfo->LoadFromFile(SourceFile)) {
         LastError = System_.VideoInfo->LastError;
+        return false;
+    }
+    // The main header counts only the first part of an AVI over 1 GB and trusts any claim:
+    // the frames the file really holds bound the extraction.
+    try {
+        TAviProbe::Read(SourceFile)
+            .FillInfo(*System_.VideoInfo, SourceFile, fs::file_size(SourceFile));
+    } catch (const std::exception& e) {
+        LastError = SourceFile + ": " + e.what();
         return false;
     }
     // Which of the working folders exist before this run decides what cleanup may delete.

@@ -22,6 +22,7 @@
 #include <future>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -68,6 +69,19 @@ bool isRegularNoFollow(const std::string& Path) {
     return ::lstat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// When the disk holding Folder is (nearly) full, a failure there is that: the writers
+// only see a refused write, seek or rename and say so.
+std::string diskFullReason(const std::string& Folder) {
+    struct statvfs fs {};
+    if (Folder.empty() || ::statvfs(Folder.c_str(), &fs) != 0)
+        return {};
+    const unsigned long long free = (unsigned long long)fs.f_bavail * fs.f_frsize;
+    if (free >= 1024 * 1024)
+        return {};
+    return "the disk holding " + Folder + " is full (" + std::to_string(free / 1024) +
+           " KB free); free some space and convert it again";
+}
+
 std::string upper(std::string Text) {
     for (char& c : Text)
         if (c >= 'a' && c <= 'z')
@@ -87,6 +101,8 @@ public:
         Out_.BeginProgress(Text);
     }
     void SetProgress(int Position, const std::string& Text) override {
+        if (OnStep)
+            OnStep();
         Out_.SetProgress(Position, Text);
         if (Position < 0) {
             ++Steps_;
@@ -98,6 +114,8 @@ public:
         Out_.ShowStatus(Text, AutoRestore);
     }
     void Finished() { Out_.SetCount(Frames_, Frames_, "frames"); }
+    // Called first at every step, on the thread of the display.
+    std::function<void()> OnStep;
 
 private:
     TProgressSink& Out_;
@@ -124,6 +142,10 @@ public:
         } catch (const std::exception& e) {
             Result_.Reason = e.what();
         }
+        if (!Result_.Ok && !Work_.empty())
+            if (std::string full = diskFullReason(fs::path(Work_).parent_path().string());
+                !full.empty())
+                Result_.Reason = full + " (" + Result_.Reason + ")";
         if (Cancelled()) {
             Result_.Ok = false;
             Result_.Cancelled = true;
@@ -407,6 +429,15 @@ private:
             Work_ + "/Output" + fs::path(Result_.Output).extension().string();
         profile.VideoFileName = inside;
         TEncodeProgress progress(Progress_, long(Frames_.Count()));
+        if (Job_.HardStop_)
+            progress.OnStep = [this] {
+                if (!Cancelled())
+                    return;
+                // The program is ending: its workers die with it, so what they read and
+                // write (all inside the working folder) can go now.
+                Cleanup(false);
+                Job_.HardStop_();
+            };
         TVideoEncode encoder(profile, Set_->ModelName, Frames_, progress);
         encoder.OutputFile = inside;
         encoder.SoundFile = SoundFile_;
@@ -436,8 +467,8 @@ private:
         Result_.Bytes = fs::file_size(Result_.Output, ec);
     }
 
-    void Cleanup() {
-        if (Sound_.valid())
+    void Cleanup(bool WaitForWorkers = true) {
+        if (Sound_.valid() && WaitForWorkers)
             WaitForSound(); // its files go with the working folder below
         if (!Work_.empty()) {
             std::error_code ec;
@@ -483,6 +514,20 @@ TOaviJobResult TOaviConvertJob::Run(TProgressSink& Progress) {
         FrameSource_ = std::make_unique<TVdubFrameSource>(ProgramFolder_, DistillFolder_);
     TRun run(*this, Progress);
     return run.Execute();
+}
+
+TOaviJobSpec TOaviConvertJob::SpecFromProfile(const TLMSetConst& Set, const std::string& Source) {
+    TOaviJobSpec spec;
+    spec.Source = Source;
+    spec.Model = Set.ModelName;
+    if (Set.VideoInfo) {
+        const TLMSetVideoInfo& profile = *Set.VideoInfo;
+        spec.Quality = profile.CompressGrade;
+        spec.FrameRate = profile.PlaySpeed;
+        spec.Subtitles = profile.Srt;
+        spec.Sound = profile.SoundInfo;
+    }
+    return spec;
 }
 
 std::string TOaviConvertJob::OutputNameFor(const std::string& Source, const std::string& Model) {

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class TLMSetConst;
 class TProgressSink;
 
 // What to convert and how. Values outside their range are refused by Run.
@@ -65,12 +66,24 @@ public:
     // The folder for job files and intermediate sound files (default: the sound
     // extraction's DistillSound folder).
     void SetDistillFolder(const std::string& Folder) { DistillFolder_ = Folder; }
-    // A flag that stops the run when set (a signal handler may set it).
-    void SetCancelFlag(const std::atomic<bool>* Cancel) { Cancel_ = Cancel; }
+    // A flag that stops the run when set (a signal handler may set it). The extraction
+    // stops at once (vdub is ended); the sound extraction, which cannot be stopped,
+    // finishes first. During the encoding the run ends at its next step when HardStop is
+    // given: everything the run made is removed, then HardStop is called, meant for a
+    // program that ends there (should it return, the encoding fails for want of its
+    // files and the run ends cancelled); without it the encoding finishes and its result
+    // is removed.
+    void SetCancelFlag(const std::atomic<bool>* Cancel, std::function<void()> HardStop = {}) {
+        Cancel_ = Cancel;
+        HardStop_ = std::move(HardStop);
+    }
 
     // The whole conversion; never throws for a problem of the file.
     TOaviJobResult Run(TProgressSink& Progress);
 
+    // A spec for Source from a model set and its profile as the settings left them
+    // (CompressGrade, PlaySpeed, Srt, the sound format).
+    static TOaviJobSpec SpecFromProfile(const TLMSetConst& Set, const std::string& Source);
     // The device video's name for Source and Model, beside the source.
     static std::string OutputNameFor(const std::string& Source, const std::string& Model);
     // The working folder's name for Source.
@@ -90,4 +103,5 @@ private:
     std::string DistillFolder_;
     std::unique_ptr<TOaviFrameSource> FrameSource_;
     const std::atomic<bool>* Cancel_ = nullptr;
+    std::function<void()> HardStop_;
 };

@@ -12,10 +12,12 @@
 #include <QProcess>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 
 namespace fs = std::filesystem;
 
@@ -74,6 +76,7 @@ TBatchDistillVideoFileFrame::TBatchDistillVideoFileFrame(const std::string& Prog
       DistillFolder(DistillFolderPath.empty()
                         ? TDistillSound::ChooseDistillFolder(ProgramFolderPath)
                         : withSlash(DistillFolderPath)) {
+    // An empty folder (none private could be had) is refused when the extraction runs.
     BatchFile = DistillFolder + BatchFileName;
     JobFile = DistillFolder + JobFileName;
     StartTimer_.setSingleShot(true);
@@ -205,6 +208,13 @@ void TBatchDistillVideoFileFrame::ExtractFrames() {
     ChunkFolders.clear();
     LastBatchErrors.clear();
     BatchFailed_ = false;
+    // The batch file is run: never from a folder another user can write into.
+    if (DistillFolder.empty() || DistillFolder == "/")
+        throw std::runtime_error("no private folder for the job files of the frame extraction");
+    if (std::string why = TDistillSound::PrivateFolderProblem(withoutSlash(DistillFolder));
+        !why.empty())
+        throw std::runtime_error(withoutSlash(DistillFolder) + ": " + why +
+                                 "; the frame extraction is refused");
     // The job and batch files have fixed names: one extraction at a time writes them.
     TDistillFolderLock lock(DistillFolder, "frames");
     for (size_t i = 0; i < ranges.size() && !Cancelled_; ++i) {
@@ -254,6 +264,9 @@ int TBatchDistillVideoFileFrame::RunBatch() {
     process.setWorkingDirectory(QString::fromStdString(DistillFolder));
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardInputFile(QProcess::nullDevice());
+    // vdub never outlives this program, however it ends (even by SIGKILL); the batch
+    // execs vdub, which keeps the setting.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process.start();
     if (!process.waitForStarted()) {
         // Treated like a finished batch: the missing frames tell the rest.

@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 
+#include <filesystem>
+
 TFileListSoundJob::TFileListSoundJob(TDistillSound& Distill)
     : distill_(Distill), context_(std::make_unique<QObject>()) {}
 
@@ -21,18 +23,19 @@ void TFileListSoundJob::Post(std::function<void()> Call) {
     QMetaObject::invokeMethod(context_.get(), std::move(Call), Qt::QueuedConnection);
 }
 
-bool TFileListSoundJob::Start(std::vector<TStep> Steps, const TSoundInfo& Sound) {
+bool TFileListSoundJob::Start(std::vector<TStep> Steps, const TSoundInfo& Sound, TTarget Target) {
     if (running_)
         return false;
     Join(); // the previous run has told Finished; its thread may still be returning
     running_ = true;
     cancel_ = false;
     distill_.SoundInfo = Sound;
-    worker_ = std::thread([this, steps = std::move(Steps)]() mutable { Run(std::move(steps)); });
+    worker_ = std::thread(
+        [this, Target, steps = std::move(Steps)]() mutable { Run(std::move(steps), Target); });
     return true;
 }
 
-void TFileListSoundJob::Run(std::vector<TStep> Steps) {
+void TFileListSoundJob::Run(std::vector<TStep> Steps, TTarget Target) {
     for (const TStep& step : Steps) {
         if (cancel_)
             break;
@@ -48,9 +51,19 @@ void TFileListSoundJob::Run(std::vector<TStep> Steps) {
             });
         };
         bool ok = false;
-        std::string error;
+        std::string error, result;
         try {
-            ok = distill_.DistillToMP3(step.FileName);
+            if (Target == TTarget::BesideAvi) {
+                ok = distill_.DistillToMP3(step.FileName);
+                if (ok)
+                    result = std::filesystem::path(step.FileName).replace_extension(".mp3");
+            } else {
+                distill_.SourceFile = step.FileName;
+                result = distill_.Distill();
+                ok = !result.empty() && std::filesystem::exists(result);
+                if (!ok)
+                    result.clear();
+            }
             if (!ok)
                 error = distill_.LastError.empty() ? step.FileName + ": no sound was extracted"
                                                    : distill_.LastError;
@@ -58,6 +71,10 @@ void TFileListSoundJob::Run(std::vector<TStep> Steps) {
             error = step.FileName + ": " + e.what();
         }
         distill_.OnProgress = nullptr;
+        Post([this, row, result] {
+            if (RowResult)
+                RowResult(row, result);
+        });
         Post([this, row, ok, error] {
             if (RowFinished)
                 RowFinished(row, ok, error);

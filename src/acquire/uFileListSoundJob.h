@@ -30,20 +30,28 @@ public:
     TFileListSoundJob(const TFileListSoundJob&) = delete;
     TFileListSoundJob& operator=(const TFileListSoundJob&) = delete;
 
+    // Where the MP3 goes: beside the AVI under its name (the file list's command), or
+    // left in the extraction folder (the pre-extraction dialog, which writes nothing
+    // beside the AVI).
+    enum class TTarget { BesideAvi, DistillFolder };
+
     // On the creating thread.
     std::function<void(int Row)> RowStarted;
     std::function<void(int Row, int Percent)> Progress;
+    // SoundFile: the MP3 made (empty on failure).
+    std::function<void(int Row, const std::string& SoundFile)> RowResult;
     std::function<void(int Row, bool Ok, const std::string& Error)> RowFinished;
     std::function<void()> Finished;
 
     // Starts extracting Steps in the sound format Sound. False when a run is going on.
-    bool Start(std::vector<TStep> Steps, const TSoundInfo& Sound);
+    bool Start(std::vector<TStep> Steps, const TSoundInfo& Sound,
+               TTarget Target = TTarget::BesideAvi);
     bool Running() const { return running_; }
     // The run stops after the file now being extracted.
     void Cancel() { cancel_ = true; }
 
 private:
-    void Run(std::vector<TStep> Steps);
+    void Run(std::vector<TStep> Steps, TTarget Target);
     void Post(std::function<void()> Call);
     void Join();
 

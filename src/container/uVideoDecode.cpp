@@ -4,9 +4,13 @@
 #include "container/uOaviFormat.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,13 +134,9 @@ private:
     }
 
     // Base-frame offsets must be 0 (never patched) or point at a record.
-    bool BaseFramesFit(uint32_t Start, size_t Count) const {
-        for (size_t i = 0; i < Count; ++i) {
-            const uint32_t offset = U32(B, Start + i * oavi::TableEntrySize);
-            if (offset != 0 && F.RecordAt(offset) < 0)
-                return false;
-        }
-        return true;
+    bool BaseFramesFitAt(uint32_t Start, size_t Index) const {
+        const uint32_t offset = U32(B, Start + Index * oavi::TableEntrySize);
+        return offset == 0 || F.RecordAt(offset) >= 0;
     }
 
     void ReadBaseFrames(uint32_t Start, size_t Count) {
@@ -150,17 +150,10 @@ private:
         }
     }
 
-    // A subtitle table of Count entries at Start is plausible when every text offset
-    // lies in the text pool.
-    bool SubtitlesFit(uint32_t Start, size_t Count) const {
-        for (size_t i = 0; i < Count; ++i) {
-            const uint32_t text =
-                U32(B, Start + oavi::SubtitleHeadSize + i * oavi::SubtitleEntrySize +
-                           oavi::SubtitleTextOffsetField);
-            if (text < F.TextPoolOffset || text >= B.size())
-                return false;
-        }
-        return true;
+    // A subtitle entry at Entry is plausible when its text offset lies in the text pool.
+    bool SubtitleFitsAt(uint32_t Entry) const {
+        const uint32_t text = U32(B, Entry + oavi::SubtitleTextOffsetField);
+        return text >= F.TextPoolOffset && text < B.size();
     }
 
     std::string ReadText(uint32_t& At, uint32_t Limit) const {
@@ -207,25 +200,41 @@ private:
             return;
         }
         // LM63: base-frame table, then the subtitle table; try the count the head
-        // suggests first, then every other split that fits.
+        // suggests first, then every other split that fits. Which splits fit is known
+        // from two scans: the base-frame entries that fit from the front, and the
+        // subtitle entries that fit from the back (the subtitle table ends where the
+        // region ends). Checking each split afresh would take the square of the region.
+        const size_t maxBase = region / oavi::TableEntrySize;
+        size_t baseFit = 0; // the first baseFit entries from the front all fit
+        while (baseFit < maxBase && BaseFramesFitAt(start, baseFit))
+            ++baseFit;
+        const size_t maxSlots = region / oavi::SubtitleEntrySize;
+        size_t slotFit = 0; // the last slotFit subtitle entries all fit
+        while (slotFit < maxSlots &&
+               SubtitleFitsAt(start + region - oavi::SubtitleEntrySize * uint32_t(slotFit + 1)))
+            ++slotFit;
         const uint32_t k = std::max<uint32_t>(1, F.Head.BaseFrameInterval);
         const size_t expected = (F.Head.FrameCount + k - 1) / k;
-        std::vector<size_t> candidates{expected};
-        for (size_t b = 0; b * oavi::TableEntrySize <= region; ++b)
-            if (b != expected)
-                candidates.push_back(b);
-        for (size_t b : candidates) {
+        auto fits = [&](size_t b, size_t& subCount) {
             const uint64_t tableBytes = uint64_t(b) * oavi::TableEntrySize;
             if (tableBytes + oavi::SubtitleHeadSize > region)
-                continue;
+                return false;
             const uint64_t rest = region - tableBytes - oavi::SubtitleHeadSize;
             if (rest % oavi::SubtitleEntrySize != 0)
-                continue;
-            const uint32_t subStart = start + static_cast<uint32_t>(tableBytes);
-            const size_t subCount = rest / oavi::SubtitleEntrySize;
-            if (!BaseFramesFit(start, b) || !SubtitlesFit(subStart, subCount))
-                continue;
-            ReadBaseFrames(start, b);
+                return false;
+            subCount = rest / oavi::SubtitleEntrySize;
+            return b <= baseFit && subCount <= slotFit;
+        };
+        size_t subCount = 0;
+        std::optional<size_t> chosen;
+        if (fits(expected, subCount))
+            chosen = expected;
+        for (size_t b = 0; !chosen && b <= maxBase; ++b)
+            if (b != expected && fits(b, subCount))
+                chosen = b;
+        if (chosen) {
+            const uint32_t subStart = start + static_cast<uint32_t>(*chosen * oavi::TableEntrySize);
+            ReadBaseFrames(start, *chosen);
             ReadSubtitles(subStart, subCount);
             return;
         }
@@ -272,13 +281,59 @@ int TVideoFile::RecordAt(uint32_t Offset) const {
 }
 
 TVideoFile TVideoDecode::Open(const std::string& FileName) {
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in)
-        throw TVideoFormatError(FileName, 0, "the file cannot be opened");
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw TVideoFormatError(FileName, 0, "the file cannot be read");
+    // O_NONBLOCK: a FIFO opens without waiting for a writer (and is refused below).
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw TVideoFormatError(
+            FileName, 0, std::string("the file cannot be opened (") + std::strerror(errno) + ")");
+    struct TCloser {
+        int Fd;
+        ~TCloser() { ::close(Fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw TVideoFormatError(FileName, 0,
+                                S_ISDIR(st.st_mode)
+                                    ? "this is a folder, not a device video"
+                                    : "this is not a regular file (a pipe or a device), not a "
+                                      "device video");
+    const uint64_t size = uint64_t(st.st_size);
+    if (size > UINT32_MAX)
+        throw TVideoFormatError(FileName, 0,
+                                "the file is " + std::to_string(size) +
+                                    " bytes long, more than a device video can be (its offsets "
+                                    "are 32-bit)");
+    // The head says how long the file is: a file that is no device video is refused
+    // before the rest of it is read.
+    auto readAll = [&](uint8_t* Out, size_t Count, uint64_t At) {
+        size_t done = 0;
+        while (done < Count) {
+            const size_t piece = std::min<size_t>(Count - done, 1 << 20);
+            const ssize_t n = ::pread(fd, Out + done, piece, off_t(At + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw TVideoFormatError(FileName, At + done, "the file cannot be read");
+            done += size_t(n);
+        }
+    };
+    if (size >= oavi::HeadSize) {
+        uint8_t head[oavi::HeadSize];
+        readAll(head, sizeof head, 0);
+        if (std::memcmp(head, oavi::Magic, 4) != 0)
+            throw TVideoFormatError(FileName, oavi::OffMagic,
+                                    "no \"OAVI\" mark: not a device video");
+        const uint32_t stated = uint32_t(head[oavi::OffFileSize]) |
+                                uint32_t(head[oavi::OffFileSize + 1]) << 8 |
+                                uint32_t(head[oavi::OffFileSize + 2]) << 16 |
+                                uint32_t(head[oavi::OffFileSize + 3]) << 24;
+        if (stated != size)
+            throw TVideoFormatError(FileName, oavi::OffFileSize,
+                                    "the head gives a file size of " + std::to_string(stated) +
+                                        " bytes, the file has " + std::to_string(size));
+    }
+    std::vector<uint8_t> bytes(size);
+    readAll(bytes.data(), bytes.size(), 0);
     return Parse(std::move(bytes), FileName);
 }
 

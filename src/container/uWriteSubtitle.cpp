@@ -38,13 +38,51 @@ bool ParseInt(const std::string& Raw, long long& Value) {
     return errno == 0 && Value >= INT_MIN && Value <= INT_MAX;
 }
 
+enum class TTimeLine { Ok, BadFormat, OutOfRange };
+
+// "H:M:S,MS" into its four numbers; false when the text has another shape.
+bool ParseTimeParts(const std::string& Text, long long (&Parts)[4]) {
+    const size_t c1 = Text.find(':');
+    if (c1 == std::string::npos)
+        return false;
+    const size_t c2 = Text.find(':', c1 + 1);
+    if (c2 == std::string::npos)
+        return false;
+    const size_t comma = Text.find(',', c2 + 1);
+    if (comma == std::string::npos)
+        return false;
+    return ParseInt(Text.substr(0, c1), Parts[0]) &&
+           ParseInt(Text.substr(c1 + 1, c2 - c1 - 1), Parts[1]) &&
+           ParseInt(Text.substr(c2 + 1, comma - c2 - 1), Parts[2]) &&
+           ParseInt(Text.substr(comma + 1), Parts[3]);
+}
+
+// A time in milliseconds. Negative parts, or a total beyond what the device's 32-bit
+// field holds, would wrap into a time hours or days away: such a time is out of range.
+TTimeLine ReadTime(const std::string& Text, uint32_t& Value) {
+    long long p[4];
+    if (!ParseTimeParts(Text, p))
+        return TTimeLine::BadFormat;
+    if (p[0] < 0 || p[1] < 0 || p[2] < 0 || p[3] < 0)
+        return TTimeLine::OutOfRange;
+    const long long total = p[0] * 3600000LL + p[1] * 60000LL + p[2] * 1000LL + p[3];
+    if (total > static_cast<long long>(UINT32_MAX))
+        return TTimeLine::OutOfRange;
+    Value = static_cast<uint32_t>(total);
+    return TTimeLine::Ok;
+}
+
 // The two halves of a time line, split at the first "-->".
-bool ParseTimeLine(const std::string& Line, uint32_t& Start, uint32_t& End) {
+TTimeLine ReadTimeLine(const std::string& Line, uint32_t& Start, uint32_t& End) {
     const size_t arrow = Line.find("-->");
     if (arrow == std::string::npos)
-        return false;
-    return ParseSubtitleTime(Line.substr(0, arrow), Start) &&
-           ParseSubtitleTime(Line.substr(arrow + 3), End);
+        return TTimeLine::BadFormat;
+    const TTimeLine first = ReadTime(Line.substr(0, arrow), Start);
+    const TTimeLine second = ReadTime(Line.substr(arrow + 3), End);
+    if (first == TTimeLine::BadFormat || second == TTimeLine::BadFormat)
+        return TTimeLine::BadFormat;
+    return first == TTimeLine::Ok && second == TTimeLine::Ok ? TTimeLine::Ok
+                                                             : TTimeLine::OutOfRange;
 }
 
 struct TSubtitleEntry {
@@ -75,22 +113,7 @@ std::string MakeText(std::string First, std::string Second) {
 } // namespace
 
 bool ParseSubtitleTime(const std::string& Text, uint32_t& Value) {
-    const size_t c1 = Text.find(':');
-    if (c1 == std::string::npos)
-        return false;
-    const size_t c2 = Text.find(':', c1 + 1);
-    if (c2 == std::string::npos)
-        return false;
-    const size_t comma = Text.find(',', c2 + 1);
-    if (comma == std::string::npos)
-        return false;
-    long long h, m, s, ms;
-    if (!ParseInt(Text.substr(0, c1), h) || !ParseInt(Text.substr(c1 + 1, c2 - c1 - 1), m) ||
-        !ParseInt(Text.substr(c2 + 1, comma - c2 - 1), s) || !ParseInt(Text.substr(comma + 1), ms))
-        return false;
-    const long long total = h * 3600000LL + m * 60000LL + s * 1000LL + ms;
-    Value = static_cast<uint32_t>(total);
-    return true;
+    return ReadTime(Text, Value) == TTimeLine::Ok;
 }
 
 bool ReadSubtitleLines(const std::string& FileName, std::vector<std::string>& Lines) {
@@ -106,9 +129,10 @@ bool ReadSubtitleLines(const std::string& FileName, std::vector<std::string>& Li
         throw TEncodeError(FileName + ": the subtitle file cannot be read");
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
         bytes.erase(0, 3);
-        if (!IsValidUtf8(bytes))
-            throw TEncodeError(FileName + ": the subtitle file starts as UTF-8 but is not");
-        bytes = Utf8ToGbk(bytes);
+        // A UTF-8 mark over bytes that are no UTF-8: the file was saved in GBK by a tool
+        // that kept the mark, so the rest is taken as GBK rather than failing the video.
+        if (IsValidUtf8(bytes))
+            bytes = Utf8ToGbk(bytes);
     } else if (IsValidUtf8(bytes)) {
         bytes = Utf8ToGbk(bytes);
     }
@@ -149,6 +173,7 @@ void TWriteSubtitle::Write() {
     std::vector<TSubtitleEntry> entries;
     std::string firstLine;
     bool failed = false;
+    bool skipping = false; // the current entry's time was out of range
     for (size_t i = 0; i < lines.size() && !failed; ++i) {
         const std::string line = Trim(lines[i]);
         if (i < 3) {
@@ -168,20 +193,28 @@ void TWriteSubtitle::Write() {
             break;
         case 1: {
             TSubtitleEntry entry;
-            failed = !ParseTimeLine(line, entry.Start, entry.End);
-            if (!failed)
+            const TTimeLine time = ReadTimeLine(line, entry.Start, entry.End);
+            failed = time == TTimeLine::BadFormat;
+            skipping = time == TTimeLine::OutOfRange;
+            if (time == TTimeLine::Ok)
                 entries.push_back(entry);
+            if (skipping && ShowMessage)
+                ShowMessage("字幕文件：" + SubtitleFile_ + "第" + std::to_string(i + 1) +
+                                "行的时间超出范围，这条字幕被跳过！",
+                            "字幕错误");
             break;
         }
         case 2:
             firstLine = line;
+            if (skipping)
+                break; // the texts of a refused entry belong to no entry
             if (i + 1 == lines.size() && !entries.empty()) {
                 entries.back().Text = MakeText(firstLine, {});
                 entries.back().HasText = true;
             }
             break;
         case 3:
-            if (!entries.empty()) {
+            if (!skipping && !entries.empty()) {
                 entries.back().Text = MakeText(firstLine, line);
                 entries.back().HasText = true;
             }
@@ -258,9 +291,13 @@ bool TWriteSubtitle::CheckSubtitleFile(const std::string& FileName, std::string*
                             Utf8ToGbk("不是标准的数字格式！"));
         } else if (timeLine) {
             uint32_t start, end;
-            if (!ParseTimeLine(line, start, end))
+            const TTimeLine time = ReadTimeLine(line, start, end);
+            if (time == TTimeLine::BadFormat)
                 return fail(Utf8ToGbk("字幕第" + n + "行错误：") + line +
                             Utf8ToGbk("不是标准的时间格式！"));
+            if (time == TTimeLine::OutOfRange)
+                return fail(Utf8ToGbk("字幕第" + n + "行错误：") + line +
+                            Utf8ToGbk("时间超出范围！"));
         }
     }
     return true;

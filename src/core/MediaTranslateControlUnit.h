@@ -154,6 +154,8 @@ public:
     // The window's answer to the posted end message: the batch goes on only when the end
     // came from a conversion, never from the author watching a video to its end.
     void OnMediaEnded(bool FromConversion);
+    // A source is converting, or the batch is about to go on with the next one.
+    bool BatchBusy() const { return Running() || ContinuePending_ || NextAfterFlashRun_; }
     // The token of the conversion now running (0 when none).
     uint64_t RunToken() const { return Token_; }
 

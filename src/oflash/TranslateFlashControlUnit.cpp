@@ -120,13 +120,14 @@ bool TTranslateFlashControl::Start() {
             OnFinished(true, {});
         return true;
     }
-    Progress_.ShowStatus(FlashTexts::Compiling, false);
     if (!Compiler_) {
+        // Asked to stop at the script: the conversion is complete without compiling.
         Finish();
         if (OnFinished)
             OnFinished(true, {});
         return true;
     }
+    Progress_.ShowStatus(FlashTexts::Compiling, false);
     std::string Error;
     if (!Compiler_->Compile(ScriptControl.ScriptFileName, Error))
         return Refuse(Error.empty()

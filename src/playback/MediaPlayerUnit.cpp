@@ -150,6 +150,9 @@ bool TMediaPlayer::Stop() {
     if (!player_->IsOpen())
         return false;
     player_->Stop();
+    barPosition_ = 0;
+    if (view_)
+        view_->SetBar(barMaximum_, barPosition_);
     ShowTime(0);
     return true;
 }

@@ -16,12 +16,15 @@ extern "C" {
 
 #include <lame/lame.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -111,25 +114,68 @@ bool put(FILE* f, const unsigned char* data, int size) {
 
 TDistillSound::TDistillSound(const std::string& ProgramFolder)
     : ProgramFolder_(withSlash(ProgramFolder.empty() ? executableFolder() : ProgramFolder)) {
-    DistillFolder = ChooseDistillFolder(ProgramFolder_);
-    InstallLibrary();
+    DistillFolder = ChooseDistillFolder(ProgramFolder_, &FolderProblem_);
+    if (!DistillFolder.empty())
+        InstallLibrary();
 }
 
-std::string TDistillSound::ChooseDistillFolder(const std::string& ProgramFolder) {
+std::string TDistillSound::ChooseDistillFolder(const std::string& ProgramFolder,
+                                               std::string* Problem) {
     fs::path beside = fs::path(withSlash(ProgramFolder)) / "DistillSound";
     if (folderWritable(beside))
         return withSlash(beside.string());
     const char* cache = std::getenv("XDG_CACHE_HOME");
-    fs::path base;
-    if (cache && *cache)
-        base = cache;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = fs::path(home) / ".cache";
-    else
-        base = fs::temp_directory_path();
-    fs::path folder = base / "OndrelMediaMaker" / "DistillSound";
+    fs::path folder;
+    if (cache && *cache) {
+        folder = fs::path(cache) / "OndrelMediaMaker" / "DistillSound";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        folder = fs::path(home) / ".cache" / "OndrelMediaMaker" / "DistillSound";
+    } else {
+        // The temporary folder is shared by every user: a fixed name there would let
+        // another user plant a library we load, or a batch file we run. The folder is
+        // the user's own, made 0700, and used only when it still is.
+        std::error_code ec;
+        const fs::path own =
+            fs::temp_directory_path(ec) / ("OndrelMediaMaker-" + std::to_string(::getuid()));
+        ::mkdir(own.c_str(), 0700);
+        if (std::string why = PrivateFolderProblem(own.string()); !why.empty()) {
+            if (Problem)
+                *Problem = own.string() + ": " + why;
+            return {};
+        }
+        folder = own / "DistillSound";
+        ::mkdir(folder.c_str(), 0700);
+    }
     folderWritable(folder);
     return withSlash(folder.string());
+}
+
+std::string TDistillSound::PrivateFolderProblem(const std::string& Folder) {
+    struct stat st {};
+    if (::lstat(Folder.c_str(), &st) != 0)
+        return std::string("the folder cannot be made (") + std::strerror(errno) + ")";
+    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
+        return "this is not a folder of its own (a link or a file is in its place)";
+    if (st.st_uid != ::getuid() && st.st_uid != 0)
+        return "the folder belongs to another user";
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return "other users can write into the folder";
+    return {};
+}
+
+std::string TDistillSound::UnsafeLibraryProblem() const {
+    const std::string folder = DistillFolder.empty() ? std::string() : DistillFolder;
+    if (folder.empty())
+        return "no private folder for the sound extraction";
+    if (std::string why = PrivateFolderProblem(folder.substr(0, folder.size() - 1)); !why.empty())
+        return why;
+    struct stat st {};
+    if (::lstat(LibraryPath().c_str(), &st) != 0)
+        return {}; // missing: said by the caller
+    if (!S_ISREG(st.st_mode) || (st.st_uid != ::getuid() && st.st_uid != 0) ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)))
+        return "the sound library there is not this user's own; it is not loaded";
+    return {};
 }
 
 void TDistillSound::InstallLibrary() {
@@ -298,6 +344,16 @@ std::string TDistillSound::DistillHoldingLock() {
     }
     removeQuietly(MP3File);
     std::string firstWave = WaveFile;
+    if (DistillFolder.empty()) {
+        SetError(FolderProblem_.empty() ? std::string("DistillSound") : FolderProblem_,
+                 "no private folder for the sound extraction; it is refused");
+        return {};
+    }
+    // A library another user could have put there is never loaded and run.
+    if (std::string why = UnsafeLibraryProblem(); !why.empty()) {
+        SetError(LibraryPath(), why);
+        return {};
+    }
     if (!existsFile(LibraryPath())) {
         SetError(LibraryPath(), "the sound library is missing");
         return {};

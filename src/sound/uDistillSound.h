@@ -71,8 +71,15 @@ public:
     static int BitRateKbps(int Index);
     // The bit rates of the sound settings, in list order.
     static const int BitRates[18];
-    // The folder for intermediate files given the program's folder (see above).
-    static std::string ChooseDistillFolder(const std::string& ProgramFolder);
+    // The folder for intermediate files given the program's folder (see above). Without
+    // HOME and XDG_CACHE_HOME it is TMPDIR/OndrelMediaMaker-UID/DistillSound, made 0700;
+    // when that folder is not the user's own and private, the answer is empty and
+    // Problem (when given) says why: nothing is then extracted, loaded or run.
+    static std::string ChooseDistillFolder(const std::string& ProgramFolder,
+                                           std::string* Problem = nullptr);
+    // Why Folder is no safe place to load a library from or run a script in (a link,
+    // another user's, writable by others); empty when it is.
+    static std::string PrivateFolderProblem(const std::string& Folder);
     // Plans the chain for a WAV format and a target format (after defaults).
     static TSoundChain PlanChain(int Bits, int Channels, int Rate, const TSoundInfo& Target);
     // True when the file exists, can be read and is larger than 2048 bytes.
@@ -84,6 +91,7 @@ public:
 
 private:
     void SetError(const std::string& File, const std::string& Reason);
+    std::string UnsafeLibraryProblem() const;
     std::string DistillHoldingLock();
     void SetNames();
     void InstallLibrary();
@@ -92,4 +100,5 @@ private:
     bool EncodeNow(const TSoundChain& Chain, std::string& Error);
 
     std::string ProgramFolder_;
+    std::string FolderProblem_;
 };

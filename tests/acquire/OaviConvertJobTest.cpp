@@ -302,4 +302,33 @@ TEST_F(OaviConvertJobTest, ACancelledRunLeavesNothingBehind) {
     EXPECT_EQ(filesIn(videos.path()), std::vector<std::string>{"clip.avi"});
 }
 
+// A cancel during the encoding with a hard stop: the files go first, then the stop.
+TEST_F(OaviConvertJobTest, ACancelWhileEncodingRemovesTheFilesBeforeTheHardStop) {
+    const fs::path src = videos / "clip.avi";
+    ASSERT_TRUE(makeAvi(src, "10", 2, AviSound::Pcm, "64x48"));
+    std::atomic<bool> cancel{false};
+    class TCancelWhileEncoding : public TNullProgressSink {
+    public:
+        explicit TCancelWhileEncoding(std::atomic<bool>& Flag) : Flag_(Flag) {}
+        void SetProgress(int, const std::string& Text) override {
+            if (Text == "正在进行视频编码......")
+                Flag_ = true;
+        }
+
+    private:
+        std::atomic<bool>& Flag_;
+    } sink(cancel);
+    TOaviJobSpec spec;
+    spec.Source = src.string();
+    spec.Model = "LM63";
+    TOaviConvertJob job(spec, program.path().string());
+    job.SetDistillFolder((program / "DistillSound").string());
+    std::vector<std::string> leftAtStop;
+    job.SetCancelFlag(&cancel, [&] { leftAtStop = filesIn(videos.path()); });
+    const TOaviJobResult r = job.Run(sink);
+    EXPECT_EQ(leftAtStop, std::vector<std::string>{"clip.avi"}) << "removed before the stop";
+    EXPECT_TRUE(r.Cancelled);
+    EXPECT_EQ(filesIn(videos.path()), std::vector<std::string>{"clip.avi"});
+}
+
 } // namespace

@@ -226,9 +226,11 @@ TEST(AudioMixer, RealTimeClockRunsWithoutADevice) {
     mixer.play(tone);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     mixer.removeCapture(id);
+    // The mixer's position first, the time after it: the mixer keeps running between the
+    // two reads, so only this order makes "never ahead of the clock" a bound that holds.
+    const auto mixed = mixer.position() - pos0;
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto mixed = mixer.position() - pos0;
     // The clock mixes what the steady clock says has passed: never ahead of it, and behind
     // it by no more than a scheduling delay.
     const double mixedSeconds = static_cast<double>(mixed) / 44100.0;

@@ -1,11 +1,14 @@
 #include "ContainerFixtures.h"
+#include "container/uOaviFormat.h"
 #include "container/uVideoDecode.h"
 #include "container/uVideoEncode.h"
 #include "support/TestSupport.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <sys/stat.h>
 
 using namespace omm::test;
 namespace fs = std::filesystem;
@@ -140,4 +143,71 @@ TEST(Decoder, AMissingFileIsNamed) {
     } catch (const TVideoFormatError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/x.omv"), std::string::npos);
     }
+}
+
+// What is no device video is refused without blocking or reading it whole: a pipe is
+// never waited on, a device never read, a huge file stopped at its head.
+TEST(Decoder, FilesThatAreNoDeviceVideoAreRefusedWithoutReadingThem) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.ovi").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder.ovi");
+    // Sparse files: they take no disk space, and reading them whole would take gigabytes.
+    for (const auto& [name, size] :
+         {std::pair{"3g.ovi", uint64_t(3) << 30}, std::pair{"5g.ovi", uint64_t(5) << 30}}) {
+        std::ofstream(dir / name).close();
+        fs::resize_file(dir / name, size);
+    }
+    std::vector<uint8_t> lying = ValidFile("LM52");
+    lying.resize(lying.size() + 10); // the head's file size no longer matches
+    writeFile(dir / "lying.omv", lying);
+    struct {
+        fs::path file;
+        const char* says;
+    } cases[] = {
+        {dir / "pipe.ovi", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir / "folder.ovi", "this is a folder"},
+        {dir / "3g.ovi", "no \"OAVI\" mark"},
+        {dir / "5g.ovi", "more than a device video can be"},
+        {dir / "lying.omv", "the head gives a file size of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        try {
+            TVideoDecode::Open(c.file.string());
+            ADD_FAILURE() << "opened";
+        } catch (const TVideoFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(c.file.string(), 0), 0u) << e.what();
+        }
+    }
+}
+
+// An LM63 file whose base-frame table is far longer than its head suggests: the split
+// between the base-frame and the subtitle table is found over a 1 MB region (checking
+// every split afresh would take the square of the region).
+TEST(Decoder, ALongLM63TableRegionIsSplitInOnePass) {
+    const std::vector<uint8_t>& valid = ValidFile("LM63");
+    const uint32_t start = oavi::ChapterTableStart + oavi::TableEntrySize;
+    const uint32_t added = 131072 * oavi::TableEntrySize; // unpatched base-frame entries
+    std::vector<uint8_t> b(valid.begin(), valid.begin() + start);
+    b.insert(b.end(), added, 0);
+    b.insert(b.end(), valid.begin() + start, valid.end());
+    auto shift = [&](size_t at) {
+        const uint32_t v = U32At(b, at);
+        if (v != 0)
+            PutU32(b, at, v + added);
+    };
+    shift(oavi::OffFileSize);
+    shift(oavi::OffSoundOffset);
+    shift(oavi::ChapterTableStart);
+    for (uint32_t i = 0; i < 3; ++i) // the file's own base frames (45 frames, K = 20)
+        shift(start + added + i * oavi::TableEntrySize);
+    shift(start + added + 3 * oavi::TableEntrySize + oavi::SubtitleHeadSize +
+          oavi::SubtitleTextOffsetField);
+    const TVideoFile file = TVideoDecode::Parse(b, "long");
+    EXPECT_EQ(file.BaseFrames.size(), 131072u + 3u);
+    ASSERT_EQ(file.Subtitles.size(), 1u);
+    EXPECT_EQ(file.Subtitles[0].FirstLine, "A");
+    EXPECT_EQ(file.Records.size(), 45u);
 }

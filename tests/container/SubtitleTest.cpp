@@ -178,3 +178,49 @@ TEST(SubtitleTime, ParsesPartsWithBlanks) {
     EXPECT_FALSE(ParseSubtitleTime("01:02:03", v));
     EXPECT_FALSE(ParseSubtitleTime("a:b:c,d", v));
 }
+
+// Times that would wrap in the device's 32-bit field refuse their entry only; a UTF-8
+// mark over GBK bytes reads the GBK text instead of failing the video.
+TEST(Subtitles, HostileTimesAndEncodingsKeepTheRestOfTheSubtitles) {
+    struct Case {
+        const char* name;
+        std::string file;
+        size_t entries;
+        size_t messages;
+        std::string lastText; // the pool's end
+        uint32_t firstStart;
+    };
+    const std::string gbk = Utf8ToGbk("你好");
+    const std::vector<Case> cases = {
+        {"negative time",
+         "0\n0\n0\n\n1\n00:00:-01,000 --> 00:00:02,000\nBad\n\n\n2\n"
+         "00:00:03,000 --> 00:00:04,000\nGood\n\n",
+         1, 1, std::string("Good\0\0\0", 7), 3000},
+        {"a time past 32 bits",
+         "0\n0\n0\n\n1\n1193:02:47,296 --> 1193:02:48,000\nBad\n\n\n2\n"
+         "00:00:03,000 --> 00:00:04,000\nGood\n\n",
+         1, 1, std::string("Good\0\0\0", 7), 3000},
+        {"the largest time that fits", "0\n0\n0\n\n1\n1193:02:47,295 --> 1193:02:47,295\nLast\n\n",
+         1, 0, std::string("Last\0\0\0", 7), 4294967295u},
+        {"a UTF-8 mark over GBK",
+         "\xEF\xBB\xBF"
+         "0\n0\n0\n\n1\n00:00:01,000 --> 00:00:02,000\n" +
+             gbk + "\n\n",
+         1, 0, gbk + std::string("\0\0\0", 3), 1000},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(dir / "a.srt", c.file);
+        const TWritten w = WriteSubtitles("LM63", (dir / "a.srt").string());
+        EXPECT_EQ(w.Entries, c.entries);
+        EXPECT_EQ(w.Messages.size(), c.messages);
+        ASSERT_GE(w.Bytes.size(), c.lastText.size());
+        EXPECT_EQ(std::string(w.Bytes.end() - long(c.lastText.size()), w.Bytes.end()), c.lastText);
+        ASSERT_GE(w.Bytes.size(), 60u);
+        EXPECT_EQ(U32At(w.Bytes, 52), c.firstStart); // the first entry kept
+    }
+    uint32_t v = 0;
+    EXPECT_FALSE(ParseSubtitleTime("-1:00:00,000", v));
+    EXPECT_FALSE(ParseSubtitleTime("1193:02:47,296", v));
+}

@@ -5,6 +5,7 @@
 
 #include "acquire/AviFixtures.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/RecordingInputs.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -175,15 +176,22 @@ TEST_F(VideoPlayerTest, SeekShowsTheFrameAtThatTime) {
     EXPECT_GE(player.PositionMs(), 1100);
 }
 
-TEST_F(VideoPlayerTest, ItsSoundReachesTheMixerWhileItPlays) {
+// What the player sounds is what the "Stereo Mix" recording input hears.
+TEST_F(VideoPlayerTest, StereoMixHearsItsSoundWhileItPlays) {
     std::atomic<int> loud{0};
-    auto capture = mixer.addCapture(omm::audio::MixFormat, [&](const int16_t* s, size_t frames) {
-        for (size_t i = 0; i < frames * 2; ++i)
-            if (std::abs(s[i]) > 1000) {
-                ++loud;
-                break;
-            }
-    });
+    omm::audio::RecordingInputs inputs(mixer, false);
+    std::string error;
+    auto session = inputs.OpenInput(
+        omm::audio::StereoMixInputName, omm::audio::PcmFormat{22050, 1},
+        [&](const int16_t* s, size_t frames) {
+            for (size_t i = 0; i < frames; ++i)
+                if (std::abs(s[i]) > 1000) {
+                    ++loud;
+                    break;
+                }
+        },
+        error);
+    ASSERT_TRUE(session) << error;
     {
         VideoPlayer player(mixer);
         ASSERT_TRUE(player.Open(clip().string()));
@@ -197,7 +205,7 @@ TEST_F(VideoPlayerTest, ItsSoundReachesTheMixerWhileItPlays) {
         waitFor([] { return false; }, 200);
         EXPECT_LE(loud.load(), afterPause + 1) << "a paused video falls silent";
     }
-    mixer.removeCapture(capture);
+    session->Stop();
     EXPECT_EQ(mixer.voiceCount(), 0u);
 }
 

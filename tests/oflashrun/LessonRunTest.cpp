@@ -5,6 +5,10 @@
 #include "LessonSupport.h"
 
 #include "oflash/FlashResManagerUnit.h"
+#include "oflash/OwfFormat.h"
+#include "oflash/ScriptCompileFactoryUnit.h"
+
+#include <QEventLoop>
 
 #include <gtest/gtest.h>
 
@@ -208,3 +212,51 @@ INSTANTIATE_TEST_SUITE_P(Models, LessonRun,
                                          RunCase{"Continuous", "LM63", true, ".Mp3", "Sound.mp3",
                                                  22050}),
                          PrintCase);
+
+// The whole conversion with the real compiler: the courseware read back holds the
+// script's three blocks with their pictures and clips.
+TEST(LessonCompile, TheCoursewareHoldsTheSampledLesson) {
+    TempDir Dir;
+    ASSERT_TRUE(MakeLesson(Dir / "lesson.swf"));
+    WriteIni(Dir / "t.ini", Settings{});
+    auto Compiler =
+        NewScriptCompileStep(omm::test::builtProgram("ScriptBuild").parent_path().string());
+    Conversion Run(Dir / "lesson.swf", Dir / "t.ini", "LM63", Compiler.get());
+    bool Finished = false, Ok = false;
+    std::string Why;
+    QEventLoop Wait;
+    Run.control.OnFinished = [&](bool Success, const std::string& Reason) {
+        Finished = true;
+        Ok = Success;
+        Why = Reason;
+        Wait.quit();
+    };
+    ASSERT_TRUE(Run.Start()) << Run.control.LastError();
+    if (!Finished)
+        Wait.exec();
+    ASSERT_TRUE(Ok) << Why;
+    EXPECT_EQ(Run.control.State, TFlashConvertState::fcIdle);
+    EXPECT_EQ(Run.sink.statuses.back(), FlashTexts::Compiled);
+
+    const fs::path Owf = Dir / "lesson" / "lesson.owf";
+    ASSERT_TRUE(fs::is_regular_file(Owf));
+    const auto Bytes = omm::test::readFile(Owf);
+    const owf::TCourseware Courseware =
+        owf::ReadOwf(std::vector<uint8_t>(Bytes.begin(), Bytes.end()), Owf.string());
+    EXPECT_EQ(Courseware.Head.Model, "LM63");
+    ASSERT_EQ(Courseware.Blocks.size(), 3u);
+    const std::vector<size_t> PerSegment = {20, 20, 8};
+    for (size_t B = 0; B < 3; ++B) {
+        EXPECT_EQ(Courseware.Blocks[B].Frame, B + 1);
+        EXPECT_EQ(Courseware.Blocks[B].Pictures.size(), PerSegment[B]);
+    }
+    EXPECT_EQ(Courseware.Resources.size(), 3u + 48u);
+    const auto Script = omm::test::readFile(Dir / "lesson" / "lesson.os");
+    EXPECT_EQ(Courseware.Script, std::string(Script.begin(), Script.end()));
+    for (const owf::TResource& R : Courseware.Resources) {
+        if (R.Kind == owf::TResourceKind::Picture) {
+            EXPECT_EQ(R.Width, 80u);
+            EXPECT_EQ(R.Height, 60u);
+        }
+    }
+}

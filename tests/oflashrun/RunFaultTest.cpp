@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace oflashrun;
 using omm::test::TempDir;
 
@@ -213,20 +215,45 @@ TEST_F(RunFault, ARecorderThatCannotStartReportsNoSegment) {
 }
 
 TEST_F(RunFault, BadSettingsAreRefusedBeforeAnythingIsTouched) {
+    // Intervals out of range in the file read as their defaults; the settings dialog or
+    // the window may still hand the run any value, as the tweaks below do.
     struct Case {
         const char* what;
         Settings settings;
         int framePen;
         std::string named;
+        std::function<void(TSamplingParameter&)> tweak;
     };
     const std::vector<Case> Cases = {
-        {"picture interval 0", Settings{.imageMs = 0}, 0, "ImageSimplingTimeSpace"},
-        {"sound interval below 0", Settings{.soundMs = -5}, 0, "SoundSimplingTimeSpace"},
-        {"sampling area 1x1", Settings{.sampleWidth = 1, .sampleHeight = 1}, 0, "SimplingArea"},
-        {"area inside its frame", Settings{.sampleWidth = 2, .sampleHeight = 2}, 1, "SimplingArea"},
-        {"target width 0", Settings{.targetWidth = 0}, 0, "TargetArea"},
-        {"target beyond the screen", Settings{.targetLeft = 300, .targetWidth = 80}, 0,
-         "TargetArea"},
+        {"picture interval 0",
+         {},
+         0,
+         "ImageSimplingTimeSpace",
+         [](TSamplingParameter& P) { P.ImageSimplingTimeSpace = 0; }},
+        {"sound interval below 0",
+         {},
+         0,
+         "SoundSimplingTimeSpace",
+         [](TSamplingParameter& P) { P.SoundSimplingTimeSpace = -5; }},
+        {"sampling area 1x1", Settings{.sampleWidth = 1, .sampleHeight = 1}, 0, "SimplingArea", {}},
+        {"area inside its frame",
+         Settings{.sampleWidth = 2, .sampleHeight = 2},
+         1,
+         "SimplingArea",
+         {}},
+        {"target width 0",
+         {},
+         0,
+         "TargetArea",
+         [](TSamplingParameter& P) { P.TargetArea.Width = 0; }},
+        {"target beyond the screen",
+         {},
+         0,
+         "TargetArea",
+         [](TSamplingParameter& P) {
+             P.TargetArea.Left = 300;
+             P.TargetArea.Width = 80;
+         }},
     };
     for (const Case& C : Cases) {
         const fs::path Dir = Prepare(C.settings);
@@ -234,6 +261,8 @@ TEST_F(RunFault, BadSettingsAreRefusedBeforeAnythingIsTouched) {
         omm::test::writeText(Dir / "lesson" / "lesson.os", "earlier");
         FakeCompileStep Compiler;
         Conversion Run(Dir / "lesson.swf", Ini(), "LM63", &Compiler);
+        if (C.tweak)
+            C.tweak(*Run.system.SamplingParameter);
         Run.control.TakeoutRes.FramePenWidth = [Pen = C.framePen] { return Pen; };
         EXPECT_FALSE(Run.Start()) << C.what;
         EXPECT_TRUE(Contains(Run.control.LastError(), C.named))

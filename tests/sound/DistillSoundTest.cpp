@@ -3,6 +3,11 @@
 #include "acquire/AviFixtures.h"
 #include "sound/uDistillSound.h"
 
+#include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace omm::test;
 namespace fs = std::filesystem;
 
@@ -205,6 +210,73 @@ TEST_F(DistillSoundTest, FailuresNameTheFile) {
     TDistillSound bare(noLibrary.path());
     EXPECT_FALSE(bare.DistillToMP3(src.string()));
     EXPECT_NE(bare.LastError.find("libAudioPrep.so"), std::string::npos) << bare.LastError;
+}
+
+// Without HOME, the folder for intermediate files lies in the shared temporary folder:
+// it must be the user's own and private, or nothing is loaded or run from it.
+TEST(DistillSoundFolder, WithoutHomeTheFallbackIsPrivateOrRefused) {
+    struct SavedEnv {
+        std::string name;
+        std::optional<std::string> value;
+        explicit SavedEnv(const char* n) : name(n) {
+            if (const char* v = std::getenv(n))
+                value = v;
+        }
+        ~SavedEnv() {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    } home("HOME"), cache("XDG_CACHE_HOME"), tmp("TMPDIR");
+    TempDir shared;
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_CACHE_HOME");
+    ::setenv("TMPDIR", shared.path().c_str(), 1);
+    const fs::path own = shared / ("OndrelMediaMaker-" + std::to_string(::getuid()));
+    const std::string unwritableProgram = "/proc/omm-no-such-folder";
+
+    // Made by us: 0700, ours.
+    const std::string folder = TDistillSound::ChooseDistillFolder(unwritableProgram);
+    EXPECT_EQ(folder, (own / "DistillSound").string() + "/");
+    struct stat st {};
+    ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+
+    // Planted by someone else: writable by all, or another user's, with a library in it.
+    struct {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+        const char* says;
+    } planted[] = {
+        {"world-writable", 0777, ::getuid(), "other users can write"},
+        {"another user's", 0700, 65534, "belongs to another user"},
+    };
+    for (const auto& p : planted) {
+        SCOPED_TRACE(p.name);
+        fs::remove_all(own);
+        fs::create_directories(own / "DistillSound");
+        fs::copy_file(fs::path(FAKE_AUDIOPREP_DIR) / "libAudioPrep.so",
+                      own / "DistillSound" / "libAudioPrep.so");
+        ASSERT_EQ(::chmod(own.c_str(), p.mode), 0);
+        ASSERT_EQ(::chown(own.c_str(), p.owner, gid_t(-1)), 0);
+        std::string why;
+        EXPECT_EQ(TDistillSound::ChooseDistillFolder(unwritableProgram, &why), "");
+        EXPECT_NE(why.find(p.says), std::string::npos) << why;
+
+        TempDir videos;
+        ASSERT_TRUE(makeAvi(videos / "clip.avi", "5", 1, AviSound::Pcm));
+        TDistillSound distill(unwritableProgram);
+        distill.SourceFile = (videos / "clip.avi").string();
+        EXPECT_EQ(distill.Distill(), "");
+        EXPECT_NE(distill.LastError.find("no private folder"), std::string::npos)
+            << distill.LastError;
+        EXPECT_EQ(filesIn(own / "DistillSound"), std::vector<std::string>{"libAudioPrep.so"})
+            << "the planted library was not run";
+        EXPECT_EQ(filesIn(videos.path()), std::vector<std::string>{"clip.avi"});
+    }
 }
 
 } // namespace

@@ -92,6 +92,45 @@ TEST(SwfHandWritten, LineStyle2FlagsAreSixteenBits) {
     EXPECT_PIXEL(image, 50, 87, Qt::green);
     EXPECT_PIXEL(image, 50, 25, Qt::white);
     EXPECT_PIXEL(image, 50, 75, Qt::white);
+    // The red line starts round and ends square; the green one has no caps.
+    EXPECT_PIXEL(image, 93, 6, Qt::red);
+    EXPECT_PIXEL(image, 5, 5, Qt::white);
+    EXPECT_PIXEL(image, 7, 10, Qt::red);
+    EXPECT_PIXEL(image, 93, 90, Qt::white);
+    EXPECT_PIXEL(image, 7, 90, Qt::white);
+}
+
+TEST(SwfHandWritten, MorphLineStyle2FlagsAreSixteenBits) {
+    auto movie = Movie(
+        {"46 57 53 08  b3 00 00 00", Stage100, WhiteBackground,
+         // DefineMorphShape2, long header, 135 bytes: id 1; start, end, start edge and end
+         // edge bounds (all the stage); flags 0; 71 bytes from here to the end edges.
+         "3f 15 87 00 00 00  01 00",
+         "60 00 3e 80 00 3e 80  60 00 3e 80 00 3e 80  60 00 3e 80 00 3e 80  60 00 3e 80 00 3e 80",
+         "00  47 00 00 00",
+         // One morph fill style: solid blue at both ends.
+         "01  00  00 00 ff ff  00 00 ff ff",
+         // Two MORPHLINESTYLE2 records. Widths 200 and 200; flags 0x10 0x00: start cap
+         // round, join bevel, no fill, no scaling flags, reserved, close, end cap round;
+         // start and end colour red.
+         "02  c8 00 c8 00  10 00  ff 00 00 ff  ff 00 00 ff",
+         // Widths 200 and 200; flags 0x60 0x01: start cap none, join miter, no fill, end
+         // cap none; miter limit 2.0; start and end colour green.
+         "c8 00 c8 00  60 01  00 02  00 ff 00 ff  00 ff 00 ff",
+         // Start edges: the blue square 30..70 px, the red line along y = 10 px and the
+         // green one along y = 90 px (1 fill bit, 2 line bits).
+         "12 15 69 61 2c 79 19 07 2b 20 e4 9c 1c b3 80 d4 b2 19 07 a1 90 09 60 64 38 45 d0 c8 00 "
+         "00",
+         // End edges: the same six edges with moves only (no style bits).
+         "00 05 69 61 2c 72 32 0e 56 41 c9 38 39 67 00 29 64 32 3a 19 00 16 06 43 84 74 32 00 00",
+         // PlaceObject2 of 1 at depth 1 with ratio 0.
+         "88 06  16 01 00 01 00 00 00 00", ShowFrameAndEnd});
+    ASSERT_TRUE(movie);
+    QImage image = Draw(movie);
+    EXPECT_PIXEL(image, 50, 50, Qt::blue);
+    EXPECT_PIXEL(image, 50, 10, Qt::red);
+    EXPECT_PIXEL(image, 50, 90, Qt::green);
+    EXPECT_PIXEL(image, 50, 25, Qt::white);
 }
 
 // Linear gradient fills over the whole 100 px stage: a DefineShape3 or 4 square with a
@@ -147,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SwfHandWritten, ButtonsShowTheirUpState) {
     auto movie =
-        Movie({"46 57 53 08  c3 00 00 00", Stage100, WhiteBackground,
+        Movie({"46 57 53 08  cc 00 00 00", Stage100, WhiteBackground,
                // Three DefineShape squares: 1 red and 2 green at 0..600 twips, 3 blue at
                // -200..800 twips.
                "9c 00  01 00  58 00 4b 00 01 2c 00  01 00 ff 00 00 00  10 14 27 91 2c 72 a5 8e 4b "
@@ -161,6 +200,9 @@ TEST(SwfHandWritten, ButtonsShowTheirUpState) {
                // up -> 1 at depth 1, over+down -> 2 at depth 2, hit -> 3 at depth 3; end; no
                // actions.
                "d6 01  04 00  01 01 00 01 00 00  06 02 00 02 00 00  08 03 00 03 00 00  00  00",
+               // DefineButtonCxform for button 4: CXFORM, add terms only, 9 bits each: red
+               // -128, green 0, blue +128.
+               "c7 05  04 00  a7 00 00 40 00",
                // DefineButton2 5: not a menu, no actions; the same records, each with an empty
                // CXFORMWITHALPHA.
                "9b 08  05 00  00  00 00  01 01 00 01 00 00 00  06 02 00 02 00 00 00  "
@@ -171,9 +213,9 @@ TEST(SwfHandWritten, ButtonsShowTheirUpState) {
                ShowFrameAndEnd});
     ASSERT_TRUE(movie);
     QImage image = Draw(movie);
-    EXPECT_PIXEL(image, 35, 35, Qt::red);   // DefineButton's up state
-    EXPECT_PIXEL(image, 75, 75, Qt::red);   // DefineButton2's up state
-    EXPECT_PIXEL(image, 17, 17, Qt::white); // the hit area is never drawn
+    EXPECT_PIXEL(image, 35, 35, QColor(127, 0, 128)); // tinted   // DefineButton's up state
+    EXPECT_PIXEL(image, 75, 75, Qt::red);             // DefineButton2's up state
+    EXPECT_PIXEL(image, 17, 17, Qt::white);           // the hit area is never drawn
     EXPECT_PIXEL(image, 57, 57, Qt::white);
 }
 
@@ -185,6 +227,7 @@ struct SmoothingCase {
     uint8_t version;
     uint8_t fillType;
     bool smoothed;
+    bool wraps; // a smoothed repeating fill blends the left edge with the right one
     friend void PrintTo(const SmoothingCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -207,8 +250,8 @@ TEST_P(SwfHandWrittenSmoothing, BitmapFill) {
          "10 14 27 a1 90 3a 59 03 a2 70 3a 67 00 00", "86 06  06 01 00 02 00 00", ShowFrameAndEnd});
     ASSERT_TRUE(movie);
     QImage image = Draw(movie);
-    EXPECT_PIXEL(image, 5, 5, Qt::black);
-    EXPECT_PIXEL(image, 75, 5, Qt::white);
+    EXPECT_PIXEL(image, 20, 20, Qt::black); // texel centres
+    EXPECT_PIXEL(image, 60, 20, Qt::white);
     int grey = qGray(image.pixel(30, 20));
     if (GetParam().smoothed) {
         EXPECT_GT(grey, 40) << "a smoothed fill blends neighbouring texels";
@@ -216,15 +259,24 @@ TEST_P(SwfHandWrittenSmoothing, BitmapFill) {
     } else {
         EXPECT_EQ(grey, 0) << "an unsmoothed fill keeps texels hard";
     }
+    int edge = qGray(image.pixel(2, 20));
+    if (GetParam().wraps) {
+        EXPECT_GT(edge, 60) << "the first column blends with the last texel";
+        EXPECT_LT(edge, 160);
+    } else {
+        EXPECT_LE(edge, 8) << "the first column keeps the colour of the first texel";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, SwfHandWrittenSmoothing,
-                         ::testing::Values(SmoothingCase{"Swf8ClippedSmoothed", 8, 0x41, true},
-                                           SmoothingCase{"Swf8ClippedHard", 8, 0x43, false},
-                                           SmoothingCase{"Swf8RepeatingSmoothed", 8, 0x40, true},
-                                           SmoothingCase{"Swf8RepeatingHard", 8, 0x42, false},
-                                           SmoothingCase{"Swf7NeverSmoothed", 7, 0x41, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Versions, SwfHandWrittenSmoothing,
+    ::testing::Values(SmoothingCase{"Swf8ClippedSmoothed", 8, 0x41, true, false},
+                      SmoothingCase{"Swf8ClippedHard", 8, 0x43, false, false},
+                      SmoothingCase{"Swf8RepeatingSmoothed", 8, 0x40, true, true},
+                      SmoothingCase{"Swf8RepeatingHard", 8, 0x42, false, false},
+                      SmoothingCase{"Swf7NeverSmoothed", 7, 0x41, false, false},
+                      SmoothingCase{"Swf7RepeatingNeverSmoothed", 7, 0x40, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SwfHandWritten, AHeaderOneByteLongIsNotCutShort) {
     const std::string body =

@@ -1,8 +1,8 @@
 // The player: frames, looping, actions, zoom, painting at an offset, the sound hook
 // and the widget.
 
-#include "platform/swf/SwfStage.h"
 #include "gui/SwfWidget.h"
+#include "platform/swf/SwfStage.h"
 #include "support/TestSupport.h"
 #include "swf/SwfTestSupport.h"
 

@@ -96,6 +96,56 @@ TEST(SwfRender, EdgesInAnyOrderStillCloseTheShape) {
     EXPECT_PIXEL(image, 10, 10, Qt::white);
 }
 
+TEST(SwfRender, DefineShape4LineStylesOneAfterAnother) {
+    // Each LINESTYLE2 is 16 bits of flags: a misread of the first shifts the others.
+    SwfTestWriter w(100, 100, 12, 8);
+    ShapeBuilder s;
+    s.fills.push_back(Fill::Color(Blue));
+    Line bevel{6 * Twips, Red};
+    bevel.join = 1;
+    bevel.endCap = 2;
+    Line miter{6 * Twips, Green};
+    miter.join = 2;
+    miter.startCap = 1;
+    miter.endCap = 1;
+    miter.noClose = true;
+    s.lines = {bevel, miter, {6 * Twips, Black}};
+    s.Rect(30 * Twips, 30 * Twips, 40 * Twips, 40 * Twips, 1);
+    for (int i = 0; i < 3; ++i) {
+        s.MoveTo(10 * Twips, (10 + 40 * i) * Twips);
+        s.Style(0, 0, i + 1);
+        s.LineTo(90 * Twips, (10 + 40 * i) * Twips);
+    }
+    w.Place(w.DefineShape(s, 4), 1);
+    w.ShowFrame();
+    QImage image = Draw(w);
+    EXPECT_PIXEL(image, 50, 10, Qt::red);
+    EXPECT_PIXEL(image, 50, 50, Qt::green); // over the blue square
+    EXPECT_PIXEL(image, 50, 90, Qt::black);
+    EXPECT_PIXEL(image, 35, 60, Qt::blue);
+    EXPECT_PIXEL(image, 50, 25, Qt::white);
+}
+
+TEST(SwfRender, AnOutlineEndingWhereItBeganIsJoinedThere) {
+    // Its two ends differ in cap, so each end gets its own; where the outline began it
+    // is mitred like its other corners, not capped.
+    SwfTestWriter w(100, 100, 12, 8);
+    ShapeBuilder s;
+    Line miter{10 * Twips, Red};
+    miter.join = 2;
+    miter.startCap = 0;
+    miter.endCap = 2;
+    s.lines = {miter};
+    s.Rect(20 * Twips, 20 * Twips, 60 * Twips, 60 * Twips, 0, 1); // starts top left
+    w.Place(w.DefineShape(s, 4), 1);
+    w.ShowFrame();
+    QImage image = Draw(w);
+    EXPECT_PIXEL(image, 84, 15, Qt::red);   // a corner in the middle of the outline
+    EXPECT_PIXEL(image, 15, 15, Qt::red);   // the corner where it began
+    EXPECT_PIXEL(image, 12, 20, Qt::white); // no square cap sticks out there
+    EXPECT_PIXEL(image, 50, 50, Qt::white);
+}
+
 TEST(SwfRender, CurvesAndLines) {
     SwfTestWriter w(100, 100);
     ShapeBuilder s;

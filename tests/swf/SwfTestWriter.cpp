@@ -155,6 +155,21 @@ void WriteStyles(BitWriter& w, const ShapeBuilder& s, int version) {
     w.U8(static_cast<uint8_t>(s.lines.size()));
     for (const auto& l : s.lines) {
         w.U16(l.width);
+        if (version >= 4) {
+            // LINESTYLE2: 16 bits of flags, the miter limit for a miter join, then
+            // the colour (no fill style here).
+            w.UBits(l.startCap, 2);
+            w.UBits(l.join, 2);
+            w.UBits(0, 1); // has fill
+            w.UBits(0, 1); // no horizontal scale
+            w.UBits(0, 1); // no vertical scale
+            w.UBits(0, 1); // pixel hinting
+            w.UBits(0, 5); // reserved
+            w.UBits(l.noClose ? 1 : 0, 1);
+            w.UBits(l.endCap, 2);
+            if (l.join == 2)
+                w.U16(static_cast<uint16_t>(std::lround(l.miterLimit * 256)));
+        }
         WriteRgba(w, l.rgba, version >= 3);
     }
 }
@@ -414,13 +429,17 @@ uint16_t SwfTestWriter::DefineShape(const ShapeBuilder& shape, int version) {
     BitWriter w;
     w.U16(id);
     w.Rect(shape.minX, shape.maxX, shape.minY, shape.maxY);
+    if (version >= 4) {
+        w.Rect(shape.minX, shape.maxX, shape.minY, shape.maxY); // edge bounds
+        w.U8(0);                                                // winding and stroke scaling flags
+    }
     WriteStyles(w, shape, version);
     int fillBits = BitWriter::UnsignedBits(shape.fills.size());
     int lineBits = BitWriter::UnsignedBits(shape.lines.size());
     w.UBits(static_cast<uint32_t>(fillBits), 4);
     w.UBits(static_cast<uint32_t>(lineBits), 4);
     WriteRecords(w, shape.records, fillBits, lineBits);
-    Tag(version == 1 ? 2 : version == 2 ? 22 : 32, w.Data());
+    Tag(version == 1 ? 2 : version == 2 ? 22 : version == 3 ? 32 : 83, w.Data());
     return id;
 }
 

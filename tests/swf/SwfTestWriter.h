@@ -64,6 +64,11 @@ struct Fill {
 struct Line {
     uint16_t width = 20; // twips
     uint32_t rgba = 0x000000FF;
+    // DefineShape4 only (LINESTYLE2): caps 0 round, 1 none, 2 square; joins 0 round,
+    // 1 bevel, 2 miter (with its limit).
+    uint8_t startCap = 0, endCap = 0, join = 0;
+    double miterLimit = 3;
+    bool noClose = false;
 };
 
 // Shape records in the order they are added.
@@ -112,6 +117,7 @@ public:
 
     // --- definitions (each returns the new character id) -----------------------
     uint16_t NextId() const { return nextId_; }
+    // version 1..4 writes DefineShape, DefineShape2, DefineShape3 or DefineShape4.
     uint16_t DefineShape(const ShapeBuilder& shape, int version = 3);
     // A solid rectangle (twips), optionally with an outline.
     uint16_t Rect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rgba, int version = 3);

@@ -4,6 +4,14 @@
 #include "acquire/AviFixtures.h"
 #include "container/uVideoDecode.h"
 
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
+
 using namespace omm::test;
 namespace fs = std::filesystem;
 
@@ -140,6 +148,179 @@ TEST_F(ConvertCommandTest, BadUsageExitsWithTwo) {
         EXPECT_NE(r.err.find("omm: "), std::string::npos);
     }
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"clip.avi"}));
+}
+
+// What `omm convert` says and leaves for hostile settings and sources, one case per
+// fault: the exit status, the "omm: FILE: reason" line, and the folder afterwards.
+TEST_F(ConvertCommandTest, HostileSettingsAndSourcesGiveOneClearLineAndExitOne) {
+    const fs::path src = dir / "clip.avi";
+    ASSERT_TRUE(makeAvi(src, "10", 1, AviSound::None, "64x48"));
+    const std::string ini = (dir / "omm.ini").string();
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::vector<std::string> args; // after "convert --config INI"
+        int exitCode;
+        std::string says; // on stderr
+        std::vector<std::string> left;
+    };
+    const std::vector<Case> cases = {
+        {"the model comes from the settings file",
+         [&] { writeText(ini, "[SamplingParameter]\nVideoLMSet=LM41\n"); },
+         {src.string()},
+         0,
+         "",
+         {"clip.avi", "clip.omv", "omm.ini"}},
+        {"a settings model without device video",
+         [&] { writeText(ini, "[SamplingParameter]\nVideoLMSet=LM17\n"); },
+         {src.string()},
+         1,
+         "omm: " + ini + ": VideoLMSet names model 'LM17'",
+         {"clip.avi", "omm.ini"}},
+        {"a folder as the settings file",
+         [&] { fs::create_directories(ini); },
+         {src.string()},
+         1,
+         "omm: " + ini + ": the settings file is a folder",
+         {"clip.avi", "omm.ini"}},
+        {"a pipe as the settings file",
+         [&] { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); },
+         {src.string()},
+         1,
+         "omm: " + ini + ": the settings file is not a regular file",
+         {"clip.avi", "omm.ini"}},
+        {"out-of-range values read as the default",
+         [&] { writeText(ini, "[CompressParams]\nPlaySpeed=2147483647\n"); },
+         {"--model", "LM52", src.string()},
+         0,
+         "omm: warning: " + ini + ": [CompressParams] PlaySpeed=2147483647 is outside 1 to 30",
+         {"clip.avi", "clip.omv", "omm.ini"}},
+        {"a folder named like a video",
+         [&] { fs::create_directories(dir / "movie.avi"); },
+         {"--model", "LM52", (dir / "movie.avi").string()},
+         1,
+         "omm: " + (dir / "movie.avi").string() + ": this is a folder, not a video file",
+         {"clip.avi", "movie.avi"}},
+        {"a folder of the working name",
+         [&] {
+             fs::create_directories(dir / "clip");
+             writeText(dir / "clip" / "mine.txt", "mine");
+         },
+         {"--model", "LM52", src.string()},
+         1,
+         "omm: " + src.string() + ": the folder " + (dir / "clip").string() + " is in the way",
+         {"clip", "clip.avi"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path() != src)
+                fs::remove_all(e.path());
+        c.setUp();
+        auto r = convert(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(filesIn(dir.path()), c.left);
+    }
+    EXPECT_EQ(readFile(dir / "clip" / "mine.txt").size(), 4u);
+}
+
+// A full disk is said as such, whichever writer meets it first. The video sits on a
+// small file system of its own (a private mount, where the machine allows one).
+TEST_F(ConvertCommandTest, AFullDiskIsSaidToBeFull) {
+    ASSERT_TRUE(makeAvi(dir / "clip.avi", "10", 2, AviSound::None, "64x48"));
+    const fs::path small = dir / "small";
+    fs::create_directories(small);
+    const std::string script = "mount -t tmpfs -o size=128k tmpfs \"$1\" || exit 77\n"
+                               "cp \"$2\" \"$1/clip.avi\" || exit 78\n"
+                               "\"$3\" convert --model LM52 --config \"$4\" \"$1/clip.avi\"\n"
+                               "status=$?\n"
+                               "ls -A \"$1\"\n"
+                               "exit $status\n";
+    auto r =
+        run("unshare", {"-m", "sh", "-c", script, "sh", small.string(), (dir / "clip.avi").string(),
+                        builtProgram("omm").string(), (dir / "omm.ini").string()});
+    if (r.exitCode == 77 || r.exitCode == -1)
+        GTEST_SKIP() << "no private mount here: " << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("omm: " + (small / "clip.avi").string() + ": the disk holding " +
+                         small.string() + " is full"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "clip.avi\n") << "nothing left on the full disk but the source";
+}
+
+// omm copied into a folder of its own beside a vdub that never ends by itself (it writes
+// its process id and sleeps), so a run can be caught in the middle of its extraction.
+class SlowExtractionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(builtProgram("omm"), program / "omm");
+        fs::permissions(program / "omm", fs::perms::owner_all);
+        fs::copy_file(builtProgram("libAudioPrep.so"), program / "libAudioPrep.so");
+        writeText(program / "vdub", "#!/bin/sh\necho $$ > \"$VDUB_PID_FILE\"\nexec sleep 60\n");
+        fs::permissions(program / "vdub", fs::perms::owner_all);
+        ASSERT_TRUE(makeAvi(videos / "clip.avi", "10", 2, AviSound::Pcm, "64x48"));
+    }
+    // Starts omm convert on clip.avi; returns when its vdub runs.
+    void start(QProcess& omm, const fs::path& pidFile) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VDUB_PID_FILE", QString::fromStdString(pidFile.string()));
+        omm.setProcessEnvironment(env);
+        omm.start(QString::fromStdString((program / "omm").string()),
+                  {"convert", "--model", "LM52", "--config",
+                   QString::fromStdString((program / "omm.ini").string()),
+                   QString::fromStdString((videos / "clip.avi").string())});
+        ASSERT_TRUE(omm.waitForStarted());
+        for (int i = 0; i < 600 && !(fs::exists(pidFile) && fs::file_size(pidFile) > 0); ++i)
+            QThread::msleep(50);
+        ASSERT_TRUE(fs::exists(pidFile)) << omm.readAllStandardError().toStdString();
+    }
+    static pid_t pidIn(const fs::path& file) {
+        auto text = readFile(file);
+        return pid_t(std::stoi(std::string(text.begin(), text.end())));
+    }
+    TempDir program;
+    TempDir videos;
+};
+
+TEST_F(SlowExtractionTest, ASecondRunOfTheSameVideoIsRefusedWhileTheFirstRuns) {
+    QProcess first;
+    start(first, program / "vdub.pid");
+    auto second = run((program / "omm").string(),
+                      {"convert", "--model", "LM52", "--config", (program / "omm.ini").string(),
+                       (videos / "clip.avi").string()});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.err.find("omm: " + (videos / "clip.avi").string() +
+                              ": another conversion of this video is running"),
+              std::string::npos)
+        << second.err;
+    EXPECT_TRUE(fs::exists(videos / "clip")) << "the first run's working folder stays";
+    ::kill(pid_t(first.processId()), SIGTERM);
+    EXPECT_TRUE(first.waitForFinished(30000));
+}
+
+TEST_F(SlowExtractionTest, SignalsStopTheRunAndRemoveEverythingItMade) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const fs::path pidFile = program / ("vdub" + std::to_string(signal) + ".pid");
+        QProcess omm;
+        start(omm, pidFile);
+        ::kill(pid_t(omm.processId()), signal);
+        ASSERT_TRUE(omm.waitForFinished(30000));
+        EXPECT_EQ(omm.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(omm.exitCode(), 128 + signal);
+        const std::string err = omm.readAllStandardError().toStdString();
+        EXPECT_NE(err.find("omm: " + (videos / "clip.avi").string() + ": interrupted"),
+                  std::string::npos)
+            << err;
+        const pid_t vdub = pidIn(pidFile);
+        for (int i = 0; i < 100 && ::kill(vdub, 0) == 0; ++i)
+            QThread::msleep(20);
+        EXPECT_NE(::kill(vdub, 0), 0) << "vdub still runs";
+        EXPECT_EQ(filesIn(videos.path()), std::vector<std::string>{"clip.avi"})
+            << "no working folder, no sound, no partial video";
+    }
 }
 
 } // namespace

@@ -170,9 +170,10 @@ void ReadLineStyles(SwfBitReader& r, const ShapeFormat& f, std::vector<SwfLineSt
             bool hasFill = r.Flag();
             r.UBits(3); // no horizontal/vertical scale, pixel hinting: not used
             r.UBits(5); // reserved
-            r.UBits(1); // no close
-            r.UBits(2); // end cap: Qt pens have one cap
+            r.UBits(1); // no close: Qt joins every piece that ends where it began
+            uint32_t endCap = r.UBits(2);
             s.cap = CapOf(startCap);
+            s.endCap = CapOf(endCap);
             s.join = JoinOf(join);
             if (join == 2)
                 s.miter = r.Fixed8();
@@ -187,6 +188,7 @@ void ReadLineStyles(SwfBitReader& r, const ShapeFormat& f, std::vector<SwfLineSt
                     e.color = ReadRgba(r);
             }
             e.cap = s.cap;
+            e.endCap = s.endCap;
             e.join = s.join;
             e.miter = s.miter;
             e.hasFill = s.hasFill;

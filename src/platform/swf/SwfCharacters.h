@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,10 @@ struct SwfFillStyle {
     QGradient::Spread spread = QGradient::PadSpread;
     double focal = 0;
     bool linearRgb = false; // stops interpolated in linear RGB (SWF 8), else in sRGB
+    // The stops as drawn (after a colour transform, finely sampled where Qt's own
+    // blending would differ), made on first use with the transform they were made for.
+    mutable QGradientStops drawnStops;
+    mutable std::optional<std::array<double, 8>> drawnFor;
     uint16_t bitmapId = 0;
     bool repeat = true;
     bool smooth = true;
@@ -57,7 +62,8 @@ struct SwfLineStyle {
     QColor color = Qt::black;
     bool hasFill = false;
     SwfFillStyle fill;
-    Qt::PenCapStyle cap = Qt::RoundCap;
+    Qt::PenCapStyle cap = Qt::RoundCap;    // at the start of each line
+    Qt::PenCapStyle endCap = Qt::RoundCap; // at its end (LINESTYLE2 may differ)
     Qt::PenJoinStyle join = Qt::RoundJoin;
     double miter = 3;
 };

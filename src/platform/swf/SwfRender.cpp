@@ -45,6 +45,66 @@ std::shared_ptr<T> Cached(std::unordered_map<uint32_t, std::shared_ptr<T>>& cach
     return slot;
 }
 
+// One end of a line given its cap: the part of the cap beyond the end point, so that
+// it only meets the flat-capped stroke along the cut (winding fill adds no holes).
+void AddCap(QPainterPath& caps, QPointF end, QPointF outward, Qt::PenCapStyle cap, double half) {
+    double length = std::hypot(outward.x(), outward.y());
+    if (cap == Qt::FlatCap || length <= 0)
+        return;
+    QPointF d = outward / length, n(-d.y(), d.x());
+    QPolygonF polygon;
+    if (cap == Qt::SquareCap) {
+        polygon << end + n * half << end + (n + d) * half << end + (d - n) * half << end - n * half;
+    } else {
+        constexpr int Steps = 16;
+        for (int k = 0; k <= Steps; ++k) {
+            double a = M_PI * (static_cast<double>(k) / Steps - 0.5);
+            polygon << end + (d * std::cos(a) + n * std::sin(a)) * half;
+        }
+    }
+    caps.addPolygon(polygon);
+    caps.closeSubpath();
+}
+
+// The outline of a line. Qt strokes both ends with one cap; a SWF 8 line may start and
+// end differently, so then the ends are cut flat and each gets its own cap.
+QPainterPath StrokeOutline(const QPainterPath& path, const SwfLineStyle& line) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(line.width);
+    stroker.setCapStyle(line.cap == line.endCap ? line.cap : Qt::FlatCap);
+    stroker.setJoinStyle(line.join);
+    stroker.setMiterLimit(line.miter);
+    stroker.setCurveThreshold(1.0); // twips
+    QPainterPath outline = stroker.createStroke(path);
+    outline.setFillRule(Qt::WindingFill);
+    if (line.cap == line.endCap)
+        return outline;
+    QPainterPath caps;
+    int count = path.elementCount();
+    for (int first = 0; first < count;) {
+        int last = first + 1;
+        while (last < count && path.elementAt(last).type != QPainterPath::MoveToElement)
+            ++last;
+        // Directions at the ends: towards the first point that differs from the start,
+        // and from the last one that differs from the end.
+        QPointF start = path.elementAt(first), end = path.elementAt(last - 1);
+        if (start == end) {
+            first = last; // Qt joins a piece that ends where it began: no caps
+            continue;
+        }
+        QPointF startDir, endDir;
+        for (int i = first + 1; i < last && startDir.isNull(); ++i)
+            startDir = QPointF(path.elementAt(i)) - start;
+        for (int i = last - 2; i >= first && endDir.isNull(); --i)
+            endDir = end - QPointF(path.elementAt(i));
+        AddCap(caps, start, -startDir, line.cap, line.width / 2);
+        AddCap(caps, end, endDir, line.endCap, line.width / 2);
+        first = last;
+    }
+    outline.addPath(caps);
+    return outline;
+}
+
 } // namespace
 
 std::shared_ptr<SwfShape> SwfStage::Shape(const SwfTag& tag) {
@@ -362,7 +422,14 @@ QBrush SwfStage::GradientBrush(const SwfFillStyle& fill, const SwfColorTransform
         gradient = QLinearGradient(-Half, 0, Half, 0);
     else
         gradient = QRadialGradient(QPointF(0, 0), Half, QPointF(fill.focal * Half, 0));
-    gradient.setStops(GradientStops(fill, cx));
+    std::array<double, 8> key;
+    std::copy(cx.mult, cx.mult + 4, key.begin());
+    std::copy(cx.add, cx.add + 4, key.begin() + 4);
+    if (fill.drawnFor != key) {
+        fill.drawnStops = GradientStops(fill, cx);
+        fill.drawnFor = key;
+    }
+    gradient.setStops(fill.drawnStops);
     gradient.setSpread(fill.spread);
     QBrush brush(gradient);
     brush.setTransform(fill.matrix);
@@ -402,7 +469,10 @@ void SwfStage::DrawFill(QPainter& p, const SwfFillStyle& fill, const QPainterPat
                        std::abs(pathRect.top() - imageRect.top()) <= 1 &&
                        std::abs(pathRect.right() - imageRect.right()) <= 1 &&
                        std::abs(pathRect.bottom() - imageRect.bottom()) <= 1;
-    if (axisAligned && coversImage && path.elementCount() <= 6) {
+    // A smoothed repeating fill blends its edge texels with those of the opposite edge
+    // (the picture wraps round); drawing the image alone would clamp them.
+    bool wraps = fill.repeat && fill.smooth && smoothHint;
+    if (axisAligned && coversImage && path.elementCount() <= 6 && !wraps) {
         // The usual picture: a rectangle exactly the size of its bitmap.
         p.setTransform(fill.matrix * m);
         p.drawImage(QPointF(0, 0), image);
@@ -455,14 +525,7 @@ void SwfStage::DrawShape(QPainter& p, const SwfShape& shape, const QTransform& m
             }
             QPainterPath& outline = group.strokes[li];
             if (outline.isEmpty() && !path.isEmpty()) {
-                QPainterPathStroker stroker;
-                stroker.setWidth(line.width);
-                stroker.setCapStyle(line.cap);
-                stroker.setJoinStyle(line.join);
-                stroker.setMiterLimit(line.miter);
-                stroker.setCurveThreshold(1.0); // twips
-                outline = stroker.createStroke(path);
-                outline.setFillRule(Qt::WindingFill);
+                outline = StrokeOutline(path, line);
             }
             p.fillPath(outline, pen.brush());
         }

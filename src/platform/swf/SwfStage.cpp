@@ -159,6 +159,7 @@ void SwfStage::Goto(const std::shared_ptr<Instance>& inst, int frame, bool seque
         // definitions only: what was defined later is not defined yet.
         defs_.clear();
         fontInfo_.clear();
+        buttonCx_.clear();
         lastVideoFrame_.clear();
     }
     if (frame < inst->frame || inst->frame < 0) {
@@ -239,6 +240,10 @@ void SwfStage::EnterFrame(const std::shared_ptr<Instance>& inst, int frame, Mode
             if (isRoot && tag.body.size() >= 2)
                 fontInfo_[static_cast<uint16_t>(tag.body[0] | (tag.body[1] << 8))] = &tag;
             break;
+        case TagDefineButtonCxform:
+            if (isRoot && tag.body.size() >= 2)
+                buttonCx_[IdOfTag(tag)] = &tag;
+            break;
         case TagVideoFrame:
             if (tag.body.size() >= 4)
                 lastVideoFrame_[static_cast<uint16_t>(tag.body[0] | (tag.body[1] << 8))] =
@@ -293,6 +298,14 @@ std::shared_ptr<SwfStage::Instance> SwfStage::NewButton(const SwfTag& def, int n
     ++liveInstances_;
     // Nothing presses a button in a sampling run: it shows its up state for good.
     auto button = ParseButton(def);
+    // A DefineButton takes its colour transform from a DefineButtonCxform tag.
+    std::optional<SwfColorTransform> buttonCx;
+    if (auto cxTag = buttonCx_.find(inst->spriteId);
+        def.code == TagDefineButton && cxTag != buttonCx_.end()) {
+        SwfBitReader r(cxTag->second->body);
+        r.U16();
+        buttonCx = ReadColorTransform(r, false);
+    }
     for (const auto& rec : button->records) {
         if (!(rec.states & SwfButtonRecord::Up))
             continue;
@@ -304,7 +317,7 @@ std::shared_ptr<SwfStage::Instance> SwfStage::NewButton(const SwfTag& def, int n
         obj.id = rec.id;
         obj.def = character->second;
         obj.matrix = rec.matrix;
-        obj.cx = rec.cx;
+        obj.cx = buttonCx ? *buttonCx : rec.cx;
         if (obj.def->code == TagDefineSprite && obj.def->body.size() >= 4)
             obj.sprite = NewSprite(*obj.def, nesting + 1, nullptr, rec.depth);
         else if (obj.def->code == TagDefineButton || obj.def->code == TagDefineButton2)

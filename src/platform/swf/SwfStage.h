@@ -133,6 +133,7 @@ private:
     // and shape ids for every frame).
     std::unordered_map<uint16_t, const SwfTag*> defs_;
     std::unordered_map<uint16_t, const SwfTag*> fontInfo_;
+    std::unordered_map<uint16_t, const SwfTag*> buttonCx_; // DefineButtonCxform by button
     std::unordered_map<uint16_t, uint16_t> lastVideoFrame_;
     std::map<uint16_t, std::map<uint16_t, const SwfTag*>> videoFrames_; // stream id -> frames
 

@@ -1,0 +1,234 @@
+// omm oflash: Flash movies to OFlash courseware, one after the other. Each movie plays
+// in our player on the player's own clock (as fast as the machine allows; --real-time
+// paces it like the window), its pictures and sound are sampled into the work folder
+// beside it, the script is written, and ScriptBuild compiles it into the courseware.
+// Ctrl-C ends the sampling as the stop command does; the movies after it are left.
+
+#include "CliSettings.h"
+#include "CommandRegistry.h"
+#include "TerminalProgress.h"
+
+#include "core/PublicUnit.h"
+#include "oflash/OFlashJobUnit.h"
+#include "oflash/ScriptCompileFactoryUnit.h"
+#include "oflash/TranslateFlashControlUnit.h"
+#include "settings/LMSetConstUnit.h"
+#include "settings/SettingsLocationUnit.h"
+#include "settings/SystemParameterUnit.h"
+
+#include <QEventLoop>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+
+namespace omm::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OflashOptions {
+    std::string model;
+    std::string configFile;
+    bool realTime = false;
+    bool noCompile = false;
+    std::vector<std::string> files;
+};
+
+OflashOptions parseArguments(const std::vector<std::string>& args) {
+    OflashOptions o;
+    bool filesOnly = false;
+    for (size_t i = 0; i < args.size();) {
+        std::string value;
+        if (filesOnly || args[i].empty() || args[i][0] != '-' || args[i] == "-") {
+            o.files.push_back(args[i++]);
+        } else if (args[i] == "--") {
+            filesOnly = true;
+            ++i;
+        } else if (takeOption(args, i, "--model", value)) {
+            if (!CreateModelSet(value))
+                throw UsageError{"unknown model '" + value + "'"};
+            o.model = value;
+        } else if (takeConfigOption(args, i, o.configFile)) {
+        } else if (args[i] == "--real-time") {
+            o.realTime = true;
+            ++i;
+        } else if (args[i] == "--no-compile") {
+            o.noCompile = true;
+            ++i;
+        } else {
+            throw UsageError{"oflash: unknown option '" + args[i] + "'"};
+        }
+    }
+    if (o.files.empty())
+        throw UsageError{"oflash needs at least one SWF file"};
+    return o;
+}
+
+std::string absolute(const std::string& file) {
+    std::error_code ec;
+    fs::path p = fs::absolute(file, ec);
+    return ec ? file : p.lexically_normal().string();
+}
+
+// The clock of the conversion running now, for the Ctrl-C handler; storing to a
+// lock-free atomic is safe in a signal handler.
+std::atomic<std::atomic<bool>*> interruptTarget{nullptr};
+std::atomic<bool> interrupted{false};
+
+void onInterrupt(int) {
+    interrupted.store(true);
+    if (std::atomic<bool>* target = interruptTarget.load())
+        target->store(true);
+}
+
+class CliPort : public TFlashWindowPort {
+public:
+    explicit CliPort(TerminalProgress& progress) : progress_(progress) {}
+    void AddInfoLine(const std::string& line) override { progress_.Line(line); }
+    void ShowMessageBox(const std::string& caption, const std::string& text) override {
+        progress_.Line(caption + ": " + text);
+    }
+    void ShowError(const std::string& text) override { error = text; }
+    std::string error;
+
+private:
+    TerminalProgress& progress_;
+};
+
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
+    return text;
+}
+
+// Converts one movie; false with the reason printed.
+bool convert(const std::string& movie, TSystemParameter& system, const OflashOptions& options,
+             TerminalProgress& progress) {
+    progress.SetLabel(fs::path(movie).filename().string());
+    TOFlashJob job(options.realTime ? TOFlashClockKind::RealTime : TOFlashClockKind::Movie);
+    interruptTarget.store(&job.Clock().Interrupted);
+    if (interrupted.load())
+        job.Clock().Interrupted.store(true);
+    system.MediaFileName = movie;
+    std::unique_ptr<TScriptCompileStep> compiler;
+    if (!options.noCompile)
+        compiler = NewScriptCompileStep();
+    CliPort port(progress);
+    TTranslateFlashControl control(job.Context(system), progress, port, compiler.get());
+    TTakeoutResControl& takeout = control.TakeoutRes;
+    takeout.EndWhenMovieStops = true;
+    // The bar counts the movie's frames; redrawn when the count's percentage moves.
+    int lastPercent = -1;
+    takeout.OnFrameEntered = [&](int frame) {
+        const long total = job.Player().TotalFrames();
+        const int percent = total > 0 ? int((frame + 1) * 100L / total) : 0;
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            progress.SetCount(frame + 1, total, "frames");
+        }
+    };
+    bool finished = false, succeeded = false;
+    std::string why;
+    QEventLoop wait;
+    control.OnFinished = [&](bool ok, const std::string& reason) {
+        finished = true;
+        succeeded = ok;
+        why = reason;
+        wait.quit();
+    };
+    const auto started = std::chrono::steady_clock::now();
+    progress.BeginProgress("sampling");
+    const bool running = control.Start();
+    progress.EndProgress();
+    if (running && !finished)
+        wait.exec(); // the compiler's end
+    interruptTarget.store(nullptr);
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!succeeded) {
+        progress.Line("omm: " + (why.empty() ? movie + ": the conversion did not complete" : why));
+        return false;
+    }
+    const TSoundSamplingControl& sound = takeout.SoundThread.Control;
+    const double movieSeconds =
+        job.Player().FrameRate() > 0 ? job.Player().TotalFrames() / job.Player().FrameRate() : 0.0;
+    std::string line = movie + ": " + std::to_string(takeout.SegmentsReported()) + " segments (" +
+                       std::to_string(job.Resources().ResList.Count()) + " with pictures), " +
+                       std::to_string(takeout.PicturesTaken()) + " pictures, sound " +
+                       std::to_string(sound.TotalRecordedMs()) + " ms; ended at " +
+                       takeout.EndReason();
+    progress.Line(line);
+    progress.Line("  script " + control.ScriptControl.ScriptFileName);
+    const std::string courseware =
+        TSystemParameter::ChangeExt(control.ScriptControl.ScriptFileName, "owf");
+    std::error_code ec;
+    if (fs::exists(courseware, ec))
+        progress.Line("  courseware " + courseware);
+    progress.Line("  " + secondsText(movieSeconds) + " of movie in " + secondsText(elapsed) +
+                  (elapsed > 0 ? " (" + std::to_string(int(movieSeconds / elapsed)) + "x)" : ""));
+    return true;
+}
+
+int run(const std::vector<std::string>& args) {
+    OflashOptions options;
+    try {
+        options = parseArguments(args);
+    } catch (const UsageError& e) {
+        return usageError(e.message);
+    }
+    TerminalProgress progress;
+    TPublic* root = nullptr;
+    try {
+        std::string model = options.model;
+        if (model.empty())
+            model = openRoot(options.configFile)
+                        .PublicConst->SystemParameter->ScriptParameter->ModelName.Name;
+        if (!CreateModelSet(model)) {
+            progress.Line("omm: settings file " + settingsFilePath(options.configFile) +
+                          ": [LMSet] LMSet names the unknown model '" + model + "'");
+            return ExitFailed;
+        }
+        root = &openRoot(options.configFile, model);
+    } catch (const UsageError& e) {
+        return usageError(e.message);
+    } catch (const std::exception& e) {
+        progress.Line(std::string("omm: ") + e.what());
+        return ExitFailed;
+    }
+    TSystemParameter& system = *root->PublicConst->SystemParameter;
+    system.ScriptParameter->ModelName.Name = root->PublicConst->LMSet->ModelName;
+    system.ScriptParameter->UpdateSoundFormat();
+
+    interrupted.store(false);
+    auto previous = std::signal(SIGINT, onInterrupt);
+    int status = ExitOk;
+    for (const std::string& file : options.files) {
+        if (interrupted.load()) {
+            progress.Line("omm: " + file + ": not converted (interrupted)");
+            status = ExitFailed;
+            continue;
+        }
+        try {
+            if (!convert(absolute(file), system, options, progress))
+                status = ExitFailed;
+        } catch (const std::exception& e) {
+            progress.Line("omm: " + file + ": " + e.what());
+            status = ExitFailed;
+        }
+    }
+    std::signal(SIGINT, previous);
+    if (interrupted.load())
+        status = ExitFailed;
+    return status;
+}
+
+const OmmCommand registration{Command{
+    "oflash",
+    "oflash [--model M] [--config FILE] [--real-time] [--no-compile] FILE.swf...\n"
+    "                                  Flash movies to OFlash courseware (work folder beside each)",
+    run}};
+
+} // namespace
+} // namespace omm::cli

@@ -1,0 +1,85 @@
+#pragma once
+// "视频文件选择": the batch's AVI files with their subtitle and sound marks. The list is
+// edited on a copy; OK checks it and writes it back to the profile, Cancel closes and
+// keeps the profile's list. Sound is extracted on a worker while a red percentage
+// stands over the list.
+
+#include "acquire/uFileListModel.h"
+#include "acquire/uFileListSoundJob.h"
+
+#include <QDialog>
+#include <QLabel>
+
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class QTreeWidget;
+class TDistillSound;
+
+namespace omm::gui {
+
+// Red text over the list while sound is being extracted.
+class ListOverlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit ListOverlay(QWidget* list);
+    void ShowText(const QString& text);
+    void ShowPercent(int percent);
+    void HideOverlay();
+    QString Text() const { return shown_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString text_, shown_;
+};
+
+class FileListDialog : public QDialog {
+    Q_OBJECT
+public:
+    FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill, QWidget* parent = nullptr);
+    ~FileListDialog() override;
+
+    TFileListModel& Model() { return model_; }
+    QTreeWidget* List() const { return list_; }
+    ListOverlay* Overlay() const { return overlay_; }
+    QPushButton* DistillButton() const { return btnDistill_; }
+    QPushButton* AddButton() const { return btnAdd_; }
+    QPushButton* DeleteButton() const { return btnDelete_; }
+    QPushButton* ClearButton() const { return btnClear_; }
+    QPushButton* OkButton() const { return btnOK_; }
+    QPushButton* CancelButton() const { return btnCancel_; }
+    bool Extracting() const { return job_.Running(); }
+
+    // Adds files as the add button's file dialog would.
+    void AddFiles(const QStringList& files);
+    void SelectRow(int row);
+    std::vector<int> SelectedIndices() const;
+    // Starts extracting the sound of every entry lacking it.
+    void ExtractSound();
+
+    // Replaceable for tests: the file dialog, the message box and opening a file.
+    std::function<QStringList()> ChooseFiles;
+    std::function<void(const QString& text, const QString& caption)> ShowError;
+    std::function<void(const QString& file)> OpenFile;
+
+public Q_SLOTS:
+    void accept() override;
+    void reject() override;
+
+private:
+    void Refresh();
+    void SetBusy(bool busy);
+
+    TLMSetVideoInfo& profile_;
+    TFileListModel model_;
+    TFileListSoundJob job_;
+    QTreeWidget* list_;
+    ListOverlay* overlay_;
+    QPushButton *btnDistill_, *btnAdd_, *btnDelete_, *btnClear_, *btnOK_, *btnCancel_;
+};
+
+} // namespace omm::gui

@@ -1,0 +1,238 @@
+#include "codec/uBitmap.h"
+#include "container/uVideoDecode.h"
+#include "core/PublicUnit.h"
+#include "gui/MainForm.h"
+#include "gui/convert/FlashCapturePicture.h"
+#include "gui/convert/WindowConversionService.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/RecordingInputs.h"
+#include "platform/swf/SwfPlayer.h"
+#include "settings/LMSetConstUnit.h"
+#include "settings/LMSetVideoInfoUnit.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace fs = std::filesystem;
+using omm::test::TempDir;
+
+namespace {
+
+void RunEventsUntil(const std::function<bool()>& Done, int TimeoutMs) {
+    QElapsedTimer T;
+    T.start();
+    while (!Done() && T.elapsed() < TimeoutMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void MakeAvi(const fs::path& File, int Seconds) {
+    ASSERT_TRUE(omm::test::ffmpeg({"-f",         "lavfi",
+                                   "-i",         "testsrc=size=320x240:rate=25",
+                                   "-f",         "lavfi",
+                                   "-i",         "sine=frequency=440:sample_rate=22050",
+                                   "-t",         std::to_string(Seconds),
+                                   "-c:v",       "mpeg4",
+                                   "-q:v",       "5",
+                                   "-c:a",       "libmp3lame",
+                                   "-b:a",       "64k",
+                                   "-ac",        "2",
+                                   File.string()}));
+}
+
+// The player as the conversion controller sees it: every listed file opens.
+struct FakePlayer : TConvertPlaybackPort {
+    TPlayState State = TPlayState::Stopped;
+    std::set<std::string> Missing;
+    std::function<std::string()> Current;
+    TPlayState PlayState() const override { return State; }
+    TMediaKind MediaKind() const override { return TMediaKind::Video; }
+    void Play() override { State = TPlayState::Playing; }
+    void Pause() override { State = TPlayState::Paused; }
+    void Continue() override { State = TPlayState::PlayingAgain; }
+    void Stop() override { State = TPlayState::Stopped; }
+    bool OpenNextMedia(std::string& Why) override {
+        if (!fs::exists(Current())) {
+            Why = "the file does not exist";
+            return false;
+        }
+        return true;
+    }
+};
+
+struct Rig {
+    TempDir Dir;
+    std::unique_ptr<TMainForm> Window;
+    FakePlayer Player;
+    omm::audio::RecordingInputs Inputs{omm::audio::AudioMixer::instance(), false};
+    std::unique_ptr<TWindowConversionService> Service;
+    std::vector<std::string> Boxes;
+    std::vector<std::string> Captions;
+
+    explicit Rig(const std::vector<std::string>& Files) {
+        Window = std::make_unique<TMainForm>((Dir / "OndrelMediaMaker.ini").string());
+        TPublicFunction::SetMessageBoxPresenter([this](const TMessageBoxRequest& R) {
+            Boxes.push_back(R.Caption + "|" + R.Text);
+            return 1;
+        });
+        Window->cmbMediaType->setCurrentIndex(Window->cmbMediaType->findText("OAVI媒体"));
+        Window->cmbLMSet->setCurrentIndex(Window->cmbLMSet->findText("LM63"));
+        auto& Profile = *PublicRoot->PublicConst->LMSet->VideoInfo;
+        Profile.FileList.clear();
+        for (const auto& F : Files)
+            Profile.FileList.push_back({(Dir / F).string()});
+        Profile.FileIndex = 0;
+        Player.Current = [] {
+            auto& P = *PublicRoot->PublicConst->LMSet->VideoInfo;
+            return P.FileIndex >= 0 && P.FileIndex < int(P.FileList.size())
+                       ? P.FileList[size_t(P.FileIndex)].FileName
+                       : std::string();
+        };
+        TWindowConversionService::TParts Parts{*Window, *PublicRoot, Player, Inputs};
+        Parts.ProgramFolder = omm::test::builtProgram("vdub").parent_path().string();
+        Service = std::make_unique<TWindowConversionService>(Parts);
+        Service->OnCaption = [this](const std::string& C) { Captions.push_back(C); };
+        Window->SetConversionService(Service.get());
+        Service->SourceOpened(TConvertKind::OAVI);
+    }
+    ~Rig() {
+        Window->SetConversionService(nullptr);
+        Service.reset();
+        Window.reset();
+    }
+    TMediaTranslateControl& Control() { return Service->Control(); }
+    void RunBatch(int TimeoutMs) {
+        RunEventsUntil([this] { return !Control().BatchBusy(); }, TimeoutMs);
+    }
+};
+
+} // namespace
+
+TEST(WindowConversion, ABatchOfTwoAvisBecomesTwoDeviceVideosWithProgressShown) {
+    Rig R({"a.avi", "b.avi"});
+    MakeAvi(R.Dir / "a.avi", 2);
+    MakeAvi(R.Dir / "b.avi", 2);
+    R.Window->Action("acConvert")->trigger();
+    EXPECT_EQ(R.Control().ConvertState, TConvertState::Running);
+    EXPECT_FALSE(R.Window->cmbLMSet->isEnabled()) << "the model is locked while converting";
+    EXPECT_EQ(R.Window->tlbtnConvert->defaultAction(), R.Window->Action("acPauseConvert"));
+    R.RunBatch(180000);
+    for (const char* Out : {"a.ovi", "b.ovi"}) {
+        const auto Video = TVideoDecode::Open((R.Dir / Out).string());
+        EXPECT_GE(Video.Records.size(), 19u) << Out;
+        EXPECT_GT(Video.SoundLength, 0u) << Out;
+    }
+    EXPECT_FALSE(fs::exists(R.Dir / "a"));
+    EXPECT_FALSE(fs::exists(R.Dir / "b"));
+    EXPECT_TRUE(R.Boxes.empty()) << R.Boxes.front();
+    EXPECT_TRUE(R.Window->cmbLMSet->isEnabled());
+    EXPECT_EQ(R.Window->tlbtnConvert->defaultAction(), R.Window->Action("acConvert"));
+    EXPECT_EQ(R.Control().ConvertedInBatch(), 2);
+    // The status bar showed the job's stages while it ran, then its idle text again.
+    const std::string Idle = "操作状态：待编辑状态", Extract = "正在提取图片，请稍候...",
+                      Encode = "正在进行视频编码......";
+    // Stage by stage, file by file, each file's stages ending in the idle text.
+    std::vector<std::string> Seen;
+    for (const auto& C : R.Captions)
+        if (Seen.empty() || Seen.back() != C)
+            Seen.push_back(C);
+    const std::vector<std::string> OneFile = {Extract,
+                                              Idle,
+                                              "正在初始化编码...",
+                                              "正在进行章节编码......",
+                                              "正在进行基准帧编码......",
+                                              "正在进行字幕编码......",
+                                              "正在进行音频编码......",
+                                              Encode,
+                                              Idle};
+    std::vector<std::string> Expected = OneFile;
+    Expected.insert(Expected.end(), OneFile.begin(), OneFile.end());
+    EXPECT_EQ(Seen, Expected);
+    EXPECT_EQ(R.Window->pnlBottomLeft->text().toStdString(), Idle);
+}
+
+TEST(WindowConversion, StoppingTheSecondOfThreeStillConvertsTheThird) {
+    Rig R({"a.avi", "b.avi", "c.avi"});
+    MakeAvi(R.Dir / "a.avi", 1);
+    MakeAvi(R.Dir / "b.avi", 60);
+    MakeAvi(R.Dir / "c.avi", 1);
+    R.Window->Action("acConvert")->trigger();
+    auto& Profile = *PublicRoot->PublicConst->LMSet->VideoInfo;
+    RunEventsUntil([&] { return Profile.FileIndex == 1; }, 120000);
+    RunEventsUntil([] { return false; }, 300);
+    R.Window->Action("acStopConvert")->trigger();
+    EXPECT_EQ(Profile.FileIndex, 2) << "the third file starts at once";
+    R.RunBatch(120000);
+    EXPECT_TRUE(fs::exists(R.Dir / "a.ovi"));
+    EXPECT_FALSE(fs::exists(R.Dir / "b.ovi"));
+    EXPECT_TRUE(fs::exists(R.Dir / "c.ovi"));
+    EXPECT_FALSE(fs::exists(R.Dir / "b")) << "no working folder is left";
+    EXPECT_TRUE(R.Boxes.empty());
+}
+
+TEST(WindowConversion, AMissingSourceShowsItsReasonAndTheBatchGoesOn) {
+    Rig R({"gone.avi", "b.avi"});
+    MakeAvi(R.Dir / "b.avi", 1);
+    R.Window->Action("acConvert")->trigger();
+    R.RunBatch(120000);
+    ASSERT_EQ(R.Boxes.size(), 1u);
+    EXPECT_NE(R.Boxes[0].find("gone.avi"), std::string::npos) << R.Boxes[0];
+    EXPECT_TRUE(fs::exists(R.Dir / "b.ovi"));
+}
+
+TEST(WindowConversion, ClosingDuringExtractionEndsQuicklyWithNothingLeft) {
+    auto R = std::make_unique<Rig>(std::vector<std::string>{"long.avi"});
+    MakeAvi(R->Dir / "long.avi", 60);
+    const fs::path Dir = R->Dir.path();
+    R->Window->Action("acConvert")->trigger();
+    RunEventsUntil([] { return false; }, 200);
+    QElapsedTimer Closing;
+    Closing.start();
+    R->Window->close();
+    R->Service->StopForClose();
+    R->Service.reset();
+    EXPECT_LT(Closing.elapsed(), 5000);
+    EXPECT_FALSE(fs::exists(Dir / "long.ovi"));
+    EXPECT_FALSE(fs::exists(Dir / "long"));
+    // No vdub of ours is left running.
+    QProcess Pgrep;
+    Pgrep.start("pgrep", {"-f", QString::fromStdString((Dir / "").string())});
+    Pgrep.waitForFinished();
+    EXPECT_TRUE(Pgrep.readAllStandardOutput().isEmpty());
+    R->Window->SetConversionService(nullptr);
+    R.reset();
+}
+
+TEST(FlashCapturePicture, TakesTheRectangleOfTheMovieAsShown) {
+    TempDir Dir;
+    // A red movie made by another tool (ffmpeg's swf muxer, JPEG frames).
+    ASSERT_TRUE(
+        omm::test::ffmpeg({"-f", "lavfi", "-i", "color=c=red:size=320x240:rate=12", "-t", "1",
+                           "-c:v", "mjpeg", "-q:v", "2", "-f", "swf", (Dir / "red.swf").string()}));
+    omm::swf::SwfPlayer Player;
+    Player.SetAutoPlay(false);
+    ASSERT_TRUE(Player.SetMovie(QString::fromStdString((Dir / "red.swf").string())))
+        << Player.LastError().toStdString();
+    Player.SetViewSize(QSize(320, 240));
+    TFlashCapturePicture Picture(Player);
+    EXPECT_EQ(Picture.Bounds(), (TCaptureRect{0, 0, 320, 240}));
+    TBitmap Out;
+    ASSERT_TRUE(Picture.Grab({10, 20, 110, 70}, Out));
+    ASSERT_EQ(Out.Width(), 100);
+    ASSERT_EQ(Out.Height(), 50);
+    for (int y : {0, 25, 49})
+        for (int x : {0, 50, 99}) {
+            const uint8_t* P = Out.ScanLine(y) + 3 * x; // blue, green, red
+            EXPECT_LT(P[0], 40);
+            EXPECT_LT(P[1], 40);
+            EXPECT_GT(P[2], 200);
+        }
+    EXPECT_FALSE(Picture.Grab({0, 0, 0, 10}, Out)) << "an empty rectangle takes nothing";
+}

@@ -1,0 +1,133 @@
+// The video file list dialog with real widgets: the marks of added AVIs, sound
+// extraction with the red percentage, the checks of OK, Cancel, and opening an entry.
+
+#include "GuiTestSupport.h"
+
+#include "acquire/AviFixtures.h"
+#include "gui/playback/FileListDialog.h"
+#include "sound/uDistillSound.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace omm::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileListDialogTest : public ::testing::Test {
+protected:
+    FileListDialogTest() {
+        fs::copy_file(builtProgram("libAudioPrep.so"), program / "libAudioPrep.so");
+        distillHolder = std::make_unique<TDistillSound>(program.path().string() + "/");
+    }
+    void SetUp() override {
+        ASSERT_TRUE(makeAvi(videos / "lesson1.avi", "10", 3.0, AviSound::Pcm));
+        ASSERT_TRUE(makeAvi(videos / "lesson2.avi", "10", 0.5, AviSound::None));
+        writeText(videos / "lesson2.srt", "1\n2\n3\n\n1\n00:00:00,500 --> 00:00:01,000\nHi\n\n\n");
+        writeText(videos / "lesson2.mp3", "ID3");
+    }
+    QString video(const char* name) const {
+        return QString::fromStdString((videos / name).string());
+    }
+
+    TempDir program, videos;
+    std::unique_ptr<TDistillSound> distillHolder;
+    TDistillSound& distill() { return *distillHolder; }
+    TLMSetVideoInfo profile;
+};
+
+TEST_F(FileListDialogTest, ShowsTheMarksAndExtractsSoundWithThePercentage) {
+    omm::gui::FileListDialog dialog(profile, distill());
+    std::vector<QString> errors;
+    dialog.ShowError = [&](const QString& text, const QString&) { errors.push_back(text); };
+    dialog.ChooseFiles = [&] {
+        return QStringList{video("lesson1.avi"), video("lesson2.avi"), video("lesson1.avi")};
+    };
+    dialog.show();
+    dialog.AddButton()->click();
+    QTreeWidget* list = dialog.List();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "1");
+    EXPECT_EQ(list->topLevelItem(0)->text(1), video("lesson1.avi"));
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "无");
+    EXPECT_EQ(list->topLevelItem(0)->text(3), "无");
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "有");
+    EXPECT_EQ(list->topLevelItem(1)->text(3), "有");
+    EXPECT_TRUE(list->topLevelItem(1)->toolTip(1).contains("有无字幕：有"));
+    screenshot(&dialog, "filelist_added");
+
+    // OK while the first entry lacks its sound.
+    dialog.OkButton()->click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "第1项没有提取音频!");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.SelectedIndices(), std::vector<int>{0});
+
+    bool sawPercent = false;
+    dialog.DistillButton()->click();
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (dialog.Overlay()->isVisible() && dialog.Overlay()->Text().endsWith("%") &&
+                !sawPercent) {
+                sawPercent = true;
+                screenshot(&dialog, "filelist_extracting");
+            }
+            return !dialog.Extracting();
+        },
+        60000));
+    EXPECT_EQ(errors.size(), 1u) << errors.back().toStdString();
+    EXPECT_TRUE(sawPercent) << "the red percentage stood over the list";
+    EXPECT_TRUE(dialog.Overlay()->Text().isEmpty() || dialog.Overlay()->isHidden());
+    EXPECT_EQ(list->topLevelItem(0)->text(3), "有");
+    EXPECT_TRUE(fs::exists(videos / "lesson1.mp3"));
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    screenshot(&dialog, "filelist_extracted");
+
+    dialog.OkButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(profile.FileList.size(), 2u);
+    EXPECT_EQ(profile.FileIndex, 0);
+    EXPECT_TRUE(profile.SoundReady);
+}
+
+TEST_F(FileListDialogTest, CancelClosesEvenEmptiedAndKeepsTheProfilesList) {
+    profile.FileList = {TMediaFileItem::ForFile((videos / "lesson2.avi").string())};
+    profile.FileIndex = 0;
+    omm::gui::FileListDialog dialog(profile, distill());
+    dialog.show();
+    dialog.ClearButton()->click();
+    EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
+    dialog.CancelButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(profile.FileList.size(), 1u);
+
+    omm::gui::FileListDialog again(profile, distill());
+    std::vector<QString> errors;
+    again.ShowError = [&](const QString& text, const QString& caption) {
+        errors.push_back(caption + ":" + text);
+    };
+    again.show();
+    again.ClearButton()->click();
+    again.OkButton()->click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "无效操作:没有加入视频文件，请重新添加!");
+    EXPECT_TRUE(again.isVisible());
+}
+
+TEST_F(FileListDialogTest, DoubleClickOpensTheFileItself) {
+    omm::gui::FileListDialog dialog(profile, distill());
+    QString opened;
+    dialog.OpenFile = [&](const QString& file) { opened = file; };
+    dialog.AddFiles({video("lesson2.avi")});
+    dialog.show();
+    auto* item = dialog.List()->topLevelItem(0);
+    Q_EMIT dialog.List()->itemDoubleClicked(item, 1);
+    EXPECT_EQ(opened, video("lesson2.avi"));
+}
+
+} // namespace
