@@ -65,11 +65,11 @@ int main(int argc, char** argv) {
             return ExitOk;
         }
         if (arg == "--version") {
-            std::cout << "OndrelMediaMaker V1.07.0711\n";
+            std::cout << "OndrelMediaMaker " << OMM_VERSION_TEXT << "\n";
             return ExitOk;
         }
-        if (arg == "--config" && i + 1 < argc) {
-            configFile = argv[++i];
+        if (arg == "--config") {
+            configFile = i + 1 < argc ? argv[++i] : "";
         } else if (arg.rfind("--config=", 0) == 0) {
             configFile = arg.substr(9);
         } else {
@@ -81,6 +81,13 @@ int main(int argc, char** argv) {
             std::cerr << "OndrelMediaMaker: option --config needs a file name\n";
             return ExitUsage;
         }
+    }
+
+    // From here on a termination request is kept until the window can act on it.
+    const bool closeOnSignal = ::pipe(closeRequestPipe) == 0;
+    if (closeOnSignal) {
+        std::signal(SIGTERM, requestClose);
+        std::signal(SIGINT, requestClose);
     }
 
     QApplication app(argc, argv);
@@ -101,7 +108,7 @@ int main(int argc, char** argv) {
         playback.Install();
         TWindowConversions conversions(window, playback);
         std::unique_ptr<QSocketNotifier> closeRequests;
-        if (::pipe(closeRequestPipe) == 0) {
+        if (closeOnSignal) {
             closeRequests =
                 std::make_unique<QSocketNotifier>(closeRequestPipe[0], QSocketNotifier::Read);
             QObject::connect(closeRequests.get(), &QSocketNotifier::activated, &window, [&window] {
@@ -109,8 +116,6 @@ int main(int argc, char** argv) {
                 [[maybe_unused]] ssize_t got = ::read(closeRequestPipe[0], &byte, 1);
                 window.close();
             });
-            std::signal(SIGTERM, requestClose);
-            std::signal(SIGINT, requestClose);
         }
         window.show();
         QTimer::singleShot(0, &window, [&window] { window.FormShow(); });

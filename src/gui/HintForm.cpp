@@ -112,7 +112,12 @@ void THintForm::storeChoice() {
         return;
     Stored_ = true;
     TSettingParameter& setting = *PublicRoot->PublicConst->SystemParameter->SettingParameter;
-    setting.ShowHintForm = !ckbNeverShow->isChecked();
+    const bool show = !ckbNeverShow->isChecked();
+    // An unchanged choice is already in the file; writing it again (with its flush to
+    // disk) would only hold up the window.
+    if (show == setting.ShowHintForm)
+        return;
+    setting.ShowHintForm = show;
     try {
         setting.SaveAll();
     } catch (const EIniFileError& e) {

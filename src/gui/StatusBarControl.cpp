@@ -33,6 +33,7 @@ void TStatusBarControl::BeginProgress(const std::string& Text) {
     else
         ProgressBar_->setGeometry(BottomClient_->rect());
     ProgressBar_->show();
+    Rate_.Start();
 }
 
 void TStatusBarControl::SetProgress(int Position, const std::string& Text) {
@@ -40,6 +41,7 @@ void TStatusBarControl::SetProgress(int Position, const std::string& Text) {
         BottomLeft_->setText(QString::fromStdString(Text));
     if (!ProgressBar_)
         return;
+    ProgressBar_->setFormat("%p%");
     if (Position >= 0)
         ProgressBar_->setValue(Position);
     else if (ProgressBar_->value() < ProgressBar_->maximum())
@@ -60,4 +62,18 @@ void TStatusBarControl::ShowStatus(const std::string&, bool) {
     // The sampling side's messages are not displayed: the left panel is only cleared.
     if (BottomLeft_)
         BottomLeft_->setText(QString());
+}
+
+void TStatusBarControl::SetCount(long Done, long Total, const std::string& Unit) {
+    if (!ProgressBar_)
+        return;
+    Rate_.Update(Done, Total);
+    QString text =
+        QString("%1/%2 %3").arg(Rate_.Done()).arg(Rate_.Total()).arg(QString::fromStdString(Unit));
+    if (Rate_.PerSecond() > 0)
+        text += QString("  %1/s").arg(Rate_.PerSecond(), 0, 'f', 1);
+    if (Rate_.SecondsLeft() >= 0)
+        text += QString("  %1 s left").arg(qRound(Rate_.SecondsLeft()));
+    ProgressBar_->setValue(Rate_.Percent());
+    ProgressBar_->setFormat(text);
 }

@@ -27,6 +27,8 @@ public:
     void SetProgress(int Position, const std::string& Text) override;
     void EndProgress() override;
     void ShowStatus(const std::string& Text, bool AutoRestore) override;
+    // The bar shows the figures: "120/300 frames  25.0/s  7 s left".
+    void SetCount(long Done, long Total, const std::string& Unit) override;
 
     QProgressBar* ProgressBar() const { return ProgressBar_; }
 
@@ -34,4 +36,5 @@ private:
     QPointer<QLabel> BottomLeft_;
     QPointer<QWidget> BottomClient_;
     QPointer<QProgressBar> ProgressBar_;
+    TProgressRate Rate_;
 };

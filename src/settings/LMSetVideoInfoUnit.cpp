@@ -44,17 +44,33 @@ uint32_t TLMSetVideoInfo::GetTypeBits() const {
 }
 
 void TLMSetVideoInfo::ReadModelKeys(const TIniFile& Ini) {
-    CompressGrade = Ini.ReadInteger("CompressParams", "CompressGrade", 80, 1, 100);
-    DelayTime = Ini.ReadInteger("CompressParams", "DelayTime", 0, -60000, 60000);
-    PlaySpeed = Ini.ReadInteger("CompressParams", "PlaySpeed", 10, 1, 30);
-    Srt = Ini.ReadBool("CompressParams", "Srt", false);
-    // A type that does not fit the profile's byte reads as the default, not as another type.
-    const int videoType = Ini.ReadInteger("CompressParams", "VideoType", 1);
-    VideoType = uint8_t(videoType >= 0 && videoType <= 255 ? videoType : 1);
-    SoundInfo.Channels = Ini.ReadInteger("SoundInfo", "Channels", 2, 1, 2);
-    SoundInfo.SampleRate = Ini.ReadInteger("SoundInfo", "SampleRate", 22050, 8000, 96000);
-    SoundInfo.BitRate = Ini.ReadInteger("SoundInfo", "BitRate", 5, 0, 17);
-    AddSettings.ShutDownP = Ini.ReadBool("AddSettings", "ShutDownP", false);
+    // A key the file does not hold leaves the model's own default in place (LM63 takes
+    // subtitles, the others do not) unless that default lies outside the key's range
+    // (the sound format of a model without video is all zeros), which would be written
+    // and then refused on the next start; a stored value outside its range reads as the
+    // store's default, as it does for the store itself.
+    auto integer = [&Ini](const char* section, const char* key, int& field, int storeDefault,
+                          int low, int high) {
+        if (Ini.ValueExists(section, key))
+            field = Ini.ReadInteger(section, key, storeDefault, low, high);
+        else if (field < low || field > high)
+            field = storeDefault;
+    };
+    auto boolean = [&Ini](const char* section, const char* key, bool& field) {
+        if (Ini.ValueExists(section, key))
+            field = Ini.ReadBool(section, key, field);
+    };
+    integer("CompressParams", "CompressGrade", CompressGrade, 80, 1, 100);
+    integer("CompressParams", "DelayTime", DelayTime, 0, -60000, 60000);
+    integer("CompressParams", "PlaySpeed", PlaySpeed, 10, 1, 30);
+    boolean("CompressParams", "Srt", Srt);
+    int videoType = VideoType;
+    integer("CompressParams", "VideoType", videoType, 1, 0, 255);
+    VideoType = uint8_t(videoType);
+    integer("SoundInfo", "Channels", SoundInfo.Channels, 2, 1, 2);
+    integer("SoundInfo", "SampleRate", SoundInfo.SampleRate, 22050, 8000, 96000);
+    integer("SoundInfo", "BitRate", SoundInfo.BitRate, 5, 0, 17);
+    boolean("AddSettings", "ShutDownP", AddSettings.ShutDownP);
 }
 
 uint32_t TLMSetVideoInfo::GetFormatWord() const {

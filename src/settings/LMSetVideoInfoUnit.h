@@ -72,7 +72,7 @@ public:
     virtual uint8_t GetFlagBits() const { return 1; }
 
     // Reads the per-model keys of the settings file ([CompressParams], [SoundInfo],
-    // [AddSettings]) into this profile, with the same defaults and ranges as the settings store.
+    // [AddSettings]) into this profile; keys the file lacks keep the profile's values.
     // A model switch calls it on the new profile: without it the profile would start
     // from class defaults and the next save would overwrite the user's stored values.
     void ReadModelKeys(const TIniFile& Ini);

@@ -179,10 +179,11 @@ TEST(InitMainWindow, SetsTheCaptionBindsFlashAndReadsTheSettingsIntoTheStartUpSe
     EXPECT_EQ(s.window.binds, 1);
     EXPECT_EQ(s.holder.LMSet->ModelName, "LM63"); // still the start-up set
     EXPECT_EQ(s.holder.LMSet->VideoInfo->CompressGrade, 60);
-    // Start-up then switches to the saved model, whose fresh profile has class defaults.
+    // Start-up then switches to the saved model, whose fresh profile takes the stored
+    // per-model values at once (left at class defaults, the exit save would lose them).
     s.control.SetModel(s.holder.SystemParameter->ScriptParameter->ModelName.Name);
     EXPECT_EQ(s.holder.LMSet->ModelName, "LM41");
-    EXPECT_EQ(s.holder.LMSet->VideoInfo->CompressGrade, 80);
+    EXPECT_EQ(s.holder.LMSet->VideoInfo->CompressGrade, 60);
     s.holder.SystemParameter->SamplingParameter->LoadAll();
     EXPECT_EQ(s.holder.LMSet->VideoInfo->CompressGrade, 60);
 }

@@ -265,6 +265,12 @@ TEST_F(GuiTest, StatusBarShowsProgress) {
     bar.SetProgress(-1, "");
     EXPECT_EQ(bar.ProgressBar()->value(), 41);
     EXPECT_EQ(f.pnlBottomLeft->text(), QString::fromUtf8("正在进行视频编码......"));
+    bar.SetCount(120, 300, "frames");
+    EXPECT_EQ(bar.ProgressBar()->value(), 40);
+    EXPECT_TRUE(bar.ProgressBar()->text().startsWith("120/300 frames"))
+        << bar.ProgressBar()->text().toStdString();
+    bar.SetCount(400, 300, "frames"); // never past the end
+    EXPECT_EQ(bar.ProgressBar()->value(), 100);
     bar.BeginProgress("again"); // a second begin replaces the bar
     EXPECT_EQ(f.pnlBottomClient->findChildren<QProgressBar*>().size(), 1);
     bool playerShown = false;
@@ -323,6 +329,33 @@ TEST_F(GuiTest, FirstShowNamesValuesOutsideTheirRange) {
     EXPECT_NE(boxes[0].Text.find("Volume"), std::string::npos) << boxes[0].Text;
     EXPECT_EQ(boxes[0].Flags, 48);
     EXPECT_EQ(sampling().Volume, 80);
+}
+
+// The first start writes a file that the next start reads without a complaint and
+// writes back unchanged.
+TEST_F(GuiTest, FirstStartWritesAFileTheNextStartTakesAsItIs) {
+    std::filesystem::remove(ini);
+    open("");
+    later([] {
+        if (QWidget* hint = QApplication::activeModalWidget())
+            hint->close(); // ShowHintForm is on by default
+    });
+    form->show();
+    form->FormShow();
+    EXPECT_TRUE(form->close());
+    form.reset();
+    const std::string first = fileText(ini);
+    open("");
+    later([] {
+        if (QWidget* hint = QApplication::activeModalWidget())
+            hint->close();
+    });
+    form->show();
+    form->FormShow();
+    EXPECT_TRUE(boxes.empty()) << boxes.front().Text;
+    EXPECT_TRUE(form->close());
+    form.reset();
+    EXPECT_EQ(fileText(ini), first);
 }
 
 TEST_F(GuiTest, CloseWritesEverySetting) {
@@ -393,6 +426,7 @@ TEST_F(GuiTest, AboutAndHintCommandsOpenTheirWindows) {
     f.Action("acAbout")->trigger();
     EXPECT_EQ(aboutVersion, "    V1.07.0711");
     bool hintShown = false;
+    const std::string before = fileText(ini);
     later([&] {
         auto* hint = activeModal<THintForm>();
         hintShown = hint != nullptr;
@@ -401,6 +435,7 @@ TEST_F(GuiTest, AboutAndHintCommandsOpenTheirWindows) {
     });
     f.Action("acShowHintForm")->trigger();
     EXPECT_TRUE(hintShown);
+    EXPECT_EQ(fileText(ini), before); // the choice did not change: nothing written
 }
 
 TEST_F(GuiTest, AboutPausesAPlayingMovieAndLeavesAPausedOneAlone) {

@@ -77,15 +77,26 @@ TEST(ModelSwitch, SwitchesAndSaveLeaveTheFileAsItWas) {
             << entry.Section << "/" << entry.Key;
 }
 
-TEST(ModelSwitch, MissingKeysGiveTheStoreDefaults) {
+TEST(ModelSwitch, MissingKeysKeepTheModelsOwnDefaults) {
     TempDir dir;
-    const std::string ini = (dir / "empty.ini").string();
+    const std::string ini = (dir / "partial.ini").string();
+    omm::test::writeText(ini, "[CompressParams]\nCompressGrade=70\n");
     PublicRoot = std::make_unique<TPublic>(nullptr, ini);
-    PublicRoot->PublicObject->GUIComponent->LMSetControl->SetModel("LM41");
+    TLMSetControl& control = *PublicRoot->PublicObject->GUIComponent->LMSetControl;
+    control.SetModel("LM63");
+    EXPECT_EQ(PublicRoot->PublicConst->LMSet->VideoInfo->CompressGrade, 70);
+    EXPECT_TRUE(PublicRoot->PublicConst->LMSet->VideoInfo->Srt); // LM63 takes subtitles
+    control.SetModel("LM41");
     const TLMSetVideoInfo& p = *PublicRoot->PublicConst->LMSet->VideoInfo;
-    EXPECT_EQ(p.CompressGrade, 80);
+    EXPECT_EQ(p.CompressGrade, 70);
+    EXPECT_FALSE(p.Srt);
     EXPECT_EQ(p.PlaySpeed, 10);
+    // Class defaults outside a key's range give way to the store's defaults, so what the
+    // exit writes reads back unchanged.
+    EXPECT_EQ(p.SoundInfo.Channels, 2);
     EXPECT_EQ(p.SoundInfo.SampleRate, 22050);
+    control.SetModel("LM17"); // no video: its profile is the base one
+    EXPECT_EQ(PublicRoot->PublicConst->LMSet->VideoInfo->PlaySpeed, 10);
     PublicRoot.reset();
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// Helpers shared by the files of the main window (not for other users).
+
+#include "core/PublicUnit.h"
+#include "gui/MainForm.h"
+#include "gui/MessageBoxPresenter.h"
+#include "oflash/FlashComponentUnit.h"
+#include "settings/SystemParameterUnit.h"
+
+#include <exception>
+#include <string>
+
+namespace main_form {
+
+inline TSamplingParameter& sampling() {
+    return *PublicRoot->PublicConst->SystemParameter->SamplingParameter;
+}
+
+inline TFlashComponent& flash() {
+    return *PublicRoot->PublicObject->FlashComponent;
+}
+
+} // namespace main_form
+
+template <class F> void TMainForm::guarded(const char* Command, F&& Body) {
+    try {
+        Body();
+    } catch (const std::exception& e) {
+        PublicRoot->PublicFunction->ShowMessageBox(std::string(Command) + "：" + e.what(),
+                                                   "OndrelMediaMaker", MbIconError);
+    }
+}
+
+// The about, hint and settings windows stop a playing movie while they are open and
+// start it again afterwards; a movie that was paused stays paused.
+template <class F> void TMainForm::aroundFlashPause(F&& Body) {
+    const bool wasPlaying = main_form::flash().IsPlaying();
+    if (wasPlaying)
+        main_form::flash().Pause();
+    Body();
+    if (wasPlaying)
+        main_form::flash().Play();
+}
