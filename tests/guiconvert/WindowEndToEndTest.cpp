@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -82,17 +83,20 @@ TEST(WindowEndToEnd, ConvertsABatchOfTwoAvisFromTheWindow) {
     Window W(Dir / "OndrelMediaMaker.ini");
     W.List({Dir / "one.avi", Dir / "two.avi"});
     ASSERT_EQ(W.Control().ConvertState, TConvertState::Idle);
-    W.Form.Action("acConvert")->trigger();
+    // The window as the author sees it while the first file is being encoded.
     bool Shot = false;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            if (!Shot && W.Control().ConvertState == TConvertState::Running) {
-                Screenshot(&W.Form, "window_converting_batch");
-                Shot = true;
-            }
-            return !W.Control().BatchBusy();
-        },
-        180000));
+    W.Conversions->Service().OnCaption = [&](const std::string& Caption) {
+        if (!Shot && Caption == "正在进行视频编码......") {
+            // The caption has the strip; the player's position display makes way.
+            EXPECT_EQ(W.Form.pnlBottomLeft->text().toStdString(), Caption);
+            EXPECT_FALSE(W.Playback.TimeLabel()->isVisible());
+            Screenshot(&W.Form, "window_converting_batch");
+            Shot = true;
+        }
+    };
+    W.Form.Action("acConvert")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !W.Control().BatchBusy(); }, 180000));
+    EXPECT_TRUE(Shot) << "the encoding stage was shown in the status bar";
     for (const char* Out : {"one.ovi", "two.ovi"}) {
         const auto Video = TVideoDecode::Open((Dir / Out).string());
         EXPECT_GE(Video.Records.size(), 29u) << Out;

@@ -211,6 +211,7 @@ TMainWindowPlayback::TMainWindowPlayback(TMainForm& Form, omm::audio::AudioMixer
 }
 
 TMainWindowPlayback::~TMainWindowPlayback() {
+    form_.StatusBarControl().ShowPlayerDisplay = nullptr;
     rate_.SetEnabled(false);
     if (PublicRoot) {
         sampling().VideoPictureArea = nullptr;
@@ -222,6 +223,20 @@ TMainWindowPlayback::~TMainWindowPlayback() {
 void TMainWindowPlayback::Install() {
     form_.SetMediaOpenService(this);
     form_.SetPlaybackService(this);
+    // A long step's caption and bar take the bottom strip from the player's position
+    // display for as long as the step runs; without this the time label would cover
+    // the caption.
+    form_.StatusBarControl().ShowPlayerDisplay = [this](bool show) {
+        if (!show) {
+            timeWasVisible_ = time_->isVisible();
+            barWasVisible_ = videoBar_->isVisible();
+            time_->hide();
+            videoBar_->hide();
+            return;
+        }
+        time_->setVisible(timeWasVisible_);
+        videoBar_->setVisible(barWasVisible_);
+    };
     control_->UpdateActions();
 }
 

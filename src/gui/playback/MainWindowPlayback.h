@@ -120,6 +120,8 @@ private:
     SeekBar* videoBar_;
     SeekBar* flashBar_;
     TPlayButtonKind buttonKind_ = TPlayButtonKind::Play;
+    bool timeWasVisible_ = false; // the position display before a long step hid it
+    bool barWasVisible_ = false;
 };
 
 } // namespace omm::gui
