@@ -83,12 +83,6 @@ ConvertOptions parseArguments(const std::vector<std::string>& args) {
     return o;
 }
 
-std::string absolute(const std::string& file) {
-    std::error_code ec;
-    fs::path p = fs::absolute(file, ec);
-    return ec ? file : p.lexically_normal().string();
-}
-
 std::string sizeText(uintmax_t bytes) {
     char text[32];
     if (bytes >= 1024 * 1024)
@@ -152,7 +146,7 @@ int runConvert(const std::vector<std::string>& args) {
     const size_t count = o.files.size();
     for (size_t i = 0; i < count && !interrupted.load(); ++i) {
         TOaviJobSpec spec = base;
-        spec.Source = absolute(o.files[i]);
+        spec.Source = absolutePath(o.files[i]);
         char position[48];
         std::snprintf(position, sizeof position, "[%zu/%zu] ", i + 1, count);
         progress.SetLabel(std::string(position).append(fs::path(spec.Source).filename().string()));

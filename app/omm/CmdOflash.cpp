@@ -66,12 +66,6 @@ OflashOptions parseArguments(const std::vector<std::string>& args) {
     return o;
 }
 
-std::string absolute(const std::string& file) {
-    std::error_code ec;
-    fs::path p = fs::absolute(file, ec);
-    return ec ? file : p.lexically_normal().string();
-}
-
 // The clock of the conversion running now, for the Ctrl-C handler; storing to a
 // lock-free atomic is safe in a signal handler.
 std::atomic<std::atomic<bool>*> interruptTarget{nullptr};
@@ -211,7 +205,7 @@ int run(const std::vector<std::string>& args) {
             continue;
         }
         try {
-            if (!convert(absolute(file), system, options, progress))
+            if (!convert(absolutePath(file), system, options, progress))
                 status = ExitFailed;
         } catch (const std::exception& e) {
             progress.Line("omm: " + file + ": " + e.what());

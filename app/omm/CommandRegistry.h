@@ -34,6 +34,10 @@ int usageError(const std::string& message);
 bool takeOption(const std::vector<std::string>& args, size_t& i, const std::string& name,
                 std::string& value);
 
+// FILE as an absolute, normalised path (unchanged when that cannot be formed), so that
+// messages and the files made beside it name it the same way whatever the current folder.
+std::string absolutePath(const std::string& file);
+
 struct UsageError {
     std::string message;
 };

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,12 @@ bool takeOption(const std::vector<std::string>& args, size_t& i, const std::stri
         return true;
     }
     return false;
+}
+
+std::string absolutePath(const std::string& file) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(file, ec);
+    return ec ? file : p.lexically_normal().string();
 }
 
 } // namespace omm::cli
