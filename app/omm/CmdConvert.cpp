@@ -123,21 +123,21 @@ private:
 };
 
 // The settings' values for the model, with the options given on the command line.
-TOaviJobSpec specFromSettings(const TLMSetConst& set, const ConvertOptions& o) {
-    TOaviJobSpec spec = TOaviConvertJob::SpecFromProfile(set, {});
+TOaviJobParams paramsFromSettings(const TLMSetConst& set, const ConvertOptions& o) {
+    TOaviJobParams params = TOaviConvertJob::ParamsFromProfile(set, {});
     if (o.quality > 0)
-        spec.Quality = o.quality;
+        params.Quality = o.quality;
     if (o.fps > 0)
-        spec.FrameRate = o.fps;
-    spec.Subtitles = spec.Subtitles || o.subtitles;
-    return spec;
+        params.FrameRate = o.fps;
+    params.Subtitles = params.Subtitles || o.subtitles;
+    return params;
 }
 
 int runConvert(const std::vector<std::string>& args) {
     ConvertOptions o = parseArguments(args);
     // Without --model, the model last used for video in the settings file.
     TPublic& root = openVideoRoot(o.configFile, o.model);
-    const TOaviJobSpec base = specFromSettings(*root.PublicConst->LMSet, o);
+    const TOaviJobParams base = paramsFromSettings(*root.PublicConst->LMSet, o);
     PublicRoot.reset(); // the jobs need nothing else of the settings
 
     TerminalProgress progress;
@@ -145,15 +145,16 @@ int runConvert(const std::vector<std::string>& args) {
     int failed = 0;
     const size_t count = o.files.size();
     for (size_t i = 0; i < count && !interrupted.load(); ++i) {
-        TOaviJobSpec spec = base;
-        spec.Source = absolutePath(o.files[i]);
+        TOaviJobParams params = base;
+        params.Source = absolutePath(o.files[i]);
         char position[48];
         std::snprintf(position, sizeof position, "[%zu/%zu] ", i + 1, count);
-        progress.SetLabel(std::string(position).append(fs::path(spec.Source).filename().string()));
-        TOaviConvertJob job(spec, ProgramFolder());
+        progress.SetLabel(
+            std::string(position).append(fs::path(params.Source).filename().string()));
+        TOaviConvertJob job(params, ProgramFolder());
         job.SetCancelFlag(&interrupted, [&] {
             // The encoding is stopped by ending the program: the job removed its files.
-            progress.Line("omm: " + spec.Source + ": interrupted");
+            progress.Line("omm: " + params.Source + ": interrupted");
             std::fflush(stdout);
             std::_Exit(128 + int(interruptSignal));
         });
@@ -174,7 +175,7 @@ int runConvert(const std::vector<std::string>& args) {
         char summary[128];
         std::snprintf(summary, sizeof summary, ": %zu frames, %.1f s, %s", r.Frames,
                       double(r.DurationMs) / 1000.0, sizeText(r.Bytes).c_str());
-        std::cout << spec.Source << " -> " << r.Output << summary << std::endl;
+        std::cout << params.Source << " -> " << r.Output << summary << std::endl;
     }
     if (interrupted.load())
         return 128 + int(interruptSignal);

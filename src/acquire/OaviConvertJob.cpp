@@ -135,7 +135,7 @@ public:
     ~TRun() { Cleanup(); }
 
     TOaviJobResult Execute() {
-        Result_.File = Job_.Spec_.Source;
+        Result_.File = Job_.Params_.Source;
         try {
             Steps();
             Result_.Ok = true;
@@ -179,9 +179,9 @@ private:
     void Warn(const std::string& Text) { Result_.Warnings.push_back(Text); }
 
     void Steps() {
-        const TOaviJobSpec& spec = Job_.Spec_;
-        const std::string& source = spec.Source;
-        CheckSpec();
+        const TOaviJobParams& params = Job_.Params_;
+        const std::string& source = params.Source;
+        CheckParams();
         if (std::string what = whatIsInTheWay(source); !what.empty())
             throw TJobFailure{what};
         if (source.find_first_of("\r\n") != std::string::npos)
@@ -190,7 +190,8 @@ private:
         if (ExtractFileStem(source).empty())
             throw TJobFailure{"the file name has nothing before its first \".\", so no working "
                               "folder can be named after it; rename the file"};
-        Result_.Output = spec.Output.empty() ? OutputNameFor(source, Set_->ModelName) : spec.Output;
+        Result_.Output =
+            params.Output.empty() ? OutputNameFor(source, Set_->ModelName) : params.Output;
         LockSource();
         ReadSource();
         CheckCancel();
@@ -208,30 +209,30 @@ private:
         Encode();
     }
 
-    void CheckSpec() {
-        const TOaviJobSpec& spec = Job_.Spec_;
-        Set_ = CreateModelSet(spec.Model);
+    void CheckParams() {
+        const TOaviJobParams& params = Job_.Params_;
+        Set_ = CreateModelSet(params.Model);
         if (!Set_ || !Set_->HasVideoFormat())
-            throw TJobFailure{"the model " + (spec.Model.empty() ? "(none)" : spec.Model) +
+            throw TJobFailure{"the model " + (params.Model.empty() ? "(none)" : params.Model) +
                               " takes no device video; choose LM63, LM52 or LM41"};
-        if (spec.Quality < 1 || spec.Quality > 100)
+        if (params.Quality < 1 || params.Quality > 100)
             throw TJobFailure{"the quality must be from 1 to 100 (got " +
-                              std::to_string(spec.Quality) + ")"};
-        if (spec.FrameRate < 1 || spec.FrameRate > 30)
+                              std::to_string(params.Quality) + ")"};
+        if (params.FrameRate < 1 || params.FrameRate > 30)
             throw TJobFailure{"the frame rate must be from 1 to 30 (got " +
-                              std::to_string(spec.FrameRate) + ")"};
+                              std::to_string(params.FrameRate) + ")"};
         TLMSetVideoInfo& profile = *Set_->VideoInfo;
-        profile.CompressGrade = spec.Quality;
-        profile.PlaySpeed = spec.FrameRate;
-        profile.Srt = spec.Subtitles;
-        profile.SoundInfo = spec.Sound;
+        profile.CompressGrade = params.Quality;
+        profile.PlaySpeed = params.FrameRate;
+        profile.Srt = params.Subtitles;
+        profile.SoundInfo = params.Sound;
         profile.SourceInfo = &Info_;
     }
 
     // Two runs of one source would share its working folder and sound: the second one
     // is refused while the first holds the lock (it goes with the process).
     void LockSource() {
-        const std::string& source = Job_.Spec_.Source;
+        const std::string& source = Job_.Params_.Source;
         // Never blocks: a FIFO swapped in after the check opens without waiting.
         SourceFd_ = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (SourceFd_ < 0)
@@ -247,7 +248,7 @@ private:
     }
 
     void ReadSource() {
-        const std::string& source = Job_.Spec_.Source;
+        const std::string& source = Job_.Params_.Source;
         try {
             Probe_ = TAviProbe::Read(source);
             Probe_.FillInfo(Info_, source, SourceBytes_);
@@ -265,7 +266,7 @@ private:
     }
 
     void MakeWorkFolder() {
-        const std::string work = WorkFolderFor(Job_.Spec_.Source);
+        const std::string work = WorkFolderFor(Job_.Params_.Source);
         const std::string mark = work + "/" + WorkMarkName;
         if (existsNoFollow(work)) {
             // The source is locked, so a marked folder is no live run's: one of ours
@@ -301,7 +302,7 @@ private:
     std::string SoundTarget() const { return Work_ + "/Sound/Sound.mp3"; }
 
     void StartSound() {
-        const std::string& source = Job_.Spec_.Source;
+        const std::string& source = Job_.Params_.Source;
         const std::string beside = TSystemParameter::ChangeExt(source, ".mp3");
         bool extract = true;
         if (existsNoFollow(beside)) {
@@ -327,7 +328,7 @@ private:
         // different cores and neither needs the other's result until the encoding.
         const std::string program = Job_.ProgramFolder_;
         const std::string distill = Job_.DistillFolder_;
-        const TSoundInfo format = Job_.Spec_.Sound;
+        const TSoundInfo format = Job_.Params_.Sound;
         const std::string target = SoundTarget();
         Sound_ = std::async(std::launch::async, [=]() -> TSoundOutcome {
             TSoundOutcome out;
@@ -362,7 +363,7 @@ private:
 
     TFrameSourceRequest FrameRequest() {
         TFrameSourceRequest request;
-        request.Source = Job_.Spec_.Source;
+        request.Source = Job_.Params_.Source;
         request.FrameFolder = Work_ + "/Image";
         request.Info = &Info_;
         request.Profile = Set_->VideoInfo.get();
@@ -453,7 +454,7 @@ private:
         encoder.OutputFile = inside;
         encoder.SoundFile = SoundFile_;
         encoder.SubtitleFile =
-            Job_.Spec_.Subtitles ? TSystemParameter::ChangeExt(Job_.Spec_.Source, ".srt") : "";
+            Job_.Params_.Subtitles ? TSystemParameter::ChangeExt(Job_.Params_.Source, ".srt") : "";
         encoder.WorkFolder = Work_;
         encoder.ShowMessage = [this](const std::string& Text, const std::string&) { Warn(Text); };
         try {
@@ -490,7 +491,7 @@ private:
         TDirectVideoEncode encoder(profile, Set_->ModelName, Frames_, Progress_);
         encoder.OutputFile = inside;
         encoder.SubtitleFile =
-            Job_.Spec_.Subtitles ? TSystemParameter::ChangeExt(Job_.Spec_.Source, ".srt") : "";
+            Job_.Params_.Subtitles ? TSystemParameter::ChangeExt(Job_.Params_.Source, ".srt") : "";
         encoder.ShowMessage = [this](const std::string& Text, const std::string&) { Warn(Text); };
         encoder.BeforeWrite = [this, &encoder] {
             Decoded_ = Job_.FrameSource_->DecodedFrames();
@@ -557,8 +558,8 @@ private:
     bool OutputWritten_ = false;
 };
 
-TOaviConvertJob::TOaviConvertJob(TOaviJobSpec Spec, std::string ProgramFolder)
-    : Spec_(std::move(Spec)), ProgramFolder_(std::move(ProgramFolder)) {
+TOaviConvertJob::TOaviConvertJob(TOaviJobParams Params, std::string ProgramFolder)
+    : Params_(std::move(Params)), ProgramFolder_(std::move(ProgramFolder)) {
     FrameSource_ = std::make_unique<TDirectOaviFrameSource>();
 }
 
@@ -576,18 +577,19 @@ TOaviJobResult TOaviConvertJob::Run(TProgressSink& Progress) {
     return run.Execute();
 }
 
-TOaviJobSpec TOaviConvertJob::SpecFromProfile(const TLMSetConst& Set, const std::string& Source) {
-    TOaviJobSpec spec;
-    spec.Source = Source;
-    spec.Model = Set.ModelName;
+TOaviJobParams TOaviConvertJob::ParamsFromProfile(const TLMSetConst& Set,
+                                                  const std::string& Source) {
+    TOaviJobParams params;
+    params.Source = Source;
+    params.Model = Set.ModelName;
     if (Set.VideoInfo) {
         const TLMSetVideoInfo& profile = *Set.VideoInfo;
-        spec.Quality = profile.CompressGrade;
-        spec.FrameRate = profile.PlaySpeed;
-        spec.Subtitles = profile.Srt;
-        spec.Sound = profile.SoundInfo;
+        params.Quality = profile.CompressGrade;
+        params.FrameRate = profile.PlaySpeed;
+        params.Subtitles = profile.Srt;
+        params.Sound = profile.SoundInfo;
     }
-    return spec;
+    return params;
 }
 
 std::string TOaviConvertJob::OutputNameFor(const std::string& Source, const std::string& Model) {

@@ -2,8 +2,8 @@
 // One conversion of one AVI source into a device video: the only pipeline of the OAVI
 // kind for listed sources, called by `omm convert`, the window and the tests alike.
 //
-//     TOaviJobSpec spec{.Source = "/v/lesson.avi", .Model = "LM63"};
-//     TOaviConvertJob job(spec, ProgramFolder);
+//     TOaviJobParams params{.Source = "/v/lesson.avi", .Model = "LM63"};
+//     TOaviConvertJob job(params, ProgramFolder);
 //     TOaviJobResult r = job.Run(progress);   // r.Ok, or r.File + r.Reason
 //
 // Run takes the sound (the MP3 beside the source, checked, or extracted from the video
@@ -31,7 +31,7 @@ class TLMSetConst;
 class TProgressSink;
 
 // What to convert and how. Values outside their range are refused by Run.
-struct TOaviJobSpec {
+struct TOaviJobParams {
     std::string Source;     // the AVI file
     std::string Model;      // "LM63", "LM52" or "LM41" (letter case ignored)
     int Quality = 80;       // CompressGrade, 1 to 100
@@ -56,7 +56,7 @@ struct TOaviJobResult {
 class TOaviConvertJob {
 public:
     // ProgramFolder: the folder holding vdub and libAudioPrep.so.
-    TOaviConvertJob(TOaviJobSpec Spec, std::string ProgramFolder);
+    TOaviConvertJob(TOaviJobParams Params, std::string ProgramFolder);
     ~TOaviConvertJob();
     TOaviConvertJob(const TOaviConvertJob&) = delete;
     TOaviConvertJob& operator=(const TOaviConvertJob&) = delete;
@@ -82,9 +82,9 @@ public:
     // The whole conversion; never throws for a problem of the file.
     TOaviJobResult Run(TProgressSink& Progress);
 
-    // A spec for Source from a model set and its profile as the settings left them
+    // A params for Source from a model set and its profile as the settings left them
     // (CompressGrade, PlaySpeed, Srt, the sound format).
-    static TOaviJobSpec SpecFromProfile(const TLMSetConst& Set, const std::string& Source);
+    static TOaviJobParams ParamsFromProfile(const TLMSetConst& Set, const std::string& Source);
     // The device video's name for Source and Model, beside the source.
     static std::string OutputNameFor(const std::string& Source, const std::string& Model);
     // The working folder's name for Source.
@@ -99,7 +99,7 @@ public:
 private:
     class TRun;
 
-    TOaviJobSpec Spec_;
+    TOaviJobParams Params_;
     std::string ProgramFolder_;
     std::string DistillFolder_;
     std::unique_ptr<TOaviFrameSource> FrameSource_;

@@ -67,10 +67,10 @@ bool ExistsNoFollow(const fs::path& P) {
 // One source of the batch: the conversion job on a worker thread.
 class TOaviWindowConversion::TListedRun {
 public:
-    TListedRun(TOaviJobSpec Spec, const std::string& ProgramFolder, TProgressSink& Progress,
+    TListedRun(TOaviJobParams Params, const std::string& ProgramFolder, TProgressSink& Progress,
                uint64_t Token, std::function<void(TListedRun&)> Done)
         : Token(Token), Alive_(std::make_shared<std::atomic<bool>>(true)),
-          Queued_(Progress, Alive_), Job_(std::move(Spec), ProgramFolder) {
+          Queued_(Progress, Alive_), Job_(std::move(Params), ProgramFolder) {
         Job_.SetCancelFlag(&Cancel_);
         // The window keeps the path through vdub's bitmaps until a setting chooses the
         // in-process decoding the command line uses by default.

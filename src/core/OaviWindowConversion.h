@@ -24,7 +24,7 @@ class RecordingInputs;
 
 // What the window says about the source to convert.
 struct TOaviWindowSource {
-    TOaviJobSpec Job; // Job.Source: the listed AVI, or the playing file for a live capture
+    TOaviJobParams Job; // Job.Source: the listed AVI, or the playing file for a live capture
     bool Listed = true;
     // Live capture only:
     TCapturePictureSource* Picture = nullptr;

@@ -40,11 +40,11 @@ protected:
     }
     TOaviJobResult convert(const fs::path& source, const std::string& model = "LM52",
                            const std::atomic<bool>* cancel = nullptr) {
-        TOaviJobSpec spec;
-        spec.Source = source.string();
-        spec.Model = model;
-        spec.Subtitles = model == "LM63";
-        TOaviConvertJob job(spec, program.path().string());
+        TOaviJobParams params;
+        params.Source = source.string();
+        params.Model = model;
+        params.Subtitles = model == "LM63";
+        TOaviConvertJob job(params, program.path().string());
         job.SetDistillFolder((program / "DistillSound").string());
         job.SetCancelFlag(cancel);
         // These cases are about the path through vdub's bitmaps (tests/direct covers the
@@ -321,10 +321,10 @@ TEST_F(OaviConvertJobTest, ACancelWhileEncodingRemovesTheFilesBeforeTheHardStop)
     private:
         std::atomic<bool>& Flag_;
     } sink(cancel);
-    TOaviJobSpec spec;
-    spec.Source = src.string();
-    spec.Model = "LM63";
-    TOaviConvertJob job(spec, program.path().string());
+    TOaviJobParams params;
+    params.Source = src.string();
+    params.Model = "LM63";
+    TOaviConvertJob job(params, program.path().string());
     job.SetDistillFolder((program / "DistillSound").string());
     // The encoding of the bitmap path cannot stop midway, hence the hard stop; the direct
     // path stops between frames (tests/direct).

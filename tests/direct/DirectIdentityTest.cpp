@@ -63,12 +63,12 @@ protected:
     // One conversion job; ViaFrames: through vdub's bitmaps, else the default direct path.
     TOaviJobResult convert(const fs::path& src, bool ViaFrames) {
         const TSourceCase& c = GetParam();
-        TOaviJobSpec spec;
-        spec.Source = src.string();
-        spec.Model = c.Model;
+        TOaviJobParams params;
+        params.Source = src.string();
+        params.Model = c.Model;
         if (c.PlaySpeed > 0)
-            spec.FrameRate = c.PlaySpeed;
-        TOaviConvertJob job(spec, program.path().string());
+            params.FrameRate = c.PlaySpeed;
+        TOaviConvertJob job(params, program.path().string());
         job.SetDistillFolder((program / "DistillSound").string());
         if (ViaFrames)
             job.SetFrameSource(std::make_unique<TVdubFrameSource>(program.path().string()));
@@ -150,15 +150,15 @@ TEST(DirectJob, UnreadableSourceFailsNamingTheReasonAndKeepsAnOlderOutput) {
     std::copy(head, head + 16, bytes.begin());
     writeFile(dir / "bad.avi", bytes);
     writeText(dir / "bad.omv", "older output");
-    TOaviJobSpec spec;
-    spec.Source = (dir / "bad.avi").string();
-    spec.Model = "LM52";
-    TOaviConvertJob job(spec, program.path().string());
+    TOaviJobParams params;
+    params.Source = (dir / "bad.avi").string();
+    params.Model = "LM52";
+    TOaviConvertJob job(params, program.path().string());
     job.SetDistillFolder((program / "DistillSound").string());
     TNullProgressSink sink;
     const TOaviJobResult r = job.Run(sink);
     EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.File, spec.Source);
+    EXPECT_EQ(r.File, params.Source);
     EXPECT_FALSE(r.Reason.empty());
     auto older = readFile(dir / "bad.omv");
     EXPECT_EQ(std::string(older.begin(), older.end()), "older output");
@@ -191,10 +191,10 @@ TEST(DirectJob, ACancelWhileDecodingLeavesNothingBehind) {
     private:
         std::atomic<bool>& Flag_;
     } sink(cancel);
-    TOaviJobSpec spec;
-    spec.Source = (dir / "clip.avi").string();
-    spec.Model = "LM52";
-    TOaviConvertJob job(spec, program.path().string());
+    TOaviJobParams params;
+    params.Source = (dir / "clip.avi").string();
+    params.Model = "LM52";
+    TOaviConvertJob job(params, program.path().string());
     job.SetDistillFolder((program / "DistillSound").string());
     job.SetCancelFlag(&cancel);
     const TOaviJobResult r = job.Run(sink);
