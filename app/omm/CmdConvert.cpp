@@ -54,15 +54,7 @@ ConvertOptions parseArguments(const std::vector<std::string>& args) {
     bool filesOnly = false;
     for (size_t i = 0; i < args.size();) {
         std::string value;
-        if (filesOnly || args[i].empty() || args[i][0] != '-' || args[i] == "-") {
-            o.files.push_back(args[i++]);
-        } else if (args[i] == "--") {
-            filesOnly = true;
-            ++i;
-        } else if (takeOption(args, i, "--model", value)) {
-            if (!CreateModelSet(value))
-                throw UsageError{"unknown model '" + value + "'"};
-            o.model = value;
+        if (takeFileArgument(args, i, filesOnly, o.files) || takeModelOption(args, i, o.model)) {
         } else if (takeOption(args, i, "--quality", value)) {
             o.quality = parseNumber("--quality", value, 1, 100);
         } else if (takeOption(args, i, "--fps", value)) {

@@ -40,16 +40,7 @@ OflashOptions parseArguments(const std::vector<std::string>& args) {
     OflashOptions o;
     bool filesOnly = false;
     for (size_t i = 0; i < args.size();) {
-        std::string value;
-        if (filesOnly || args[i].empty() || args[i][0] != '-' || args[i] == "-") {
-            o.files.push_back(args[i++]);
-        } else if (args[i] == "--") {
-            filesOnly = true;
-            ++i;
-        } else if (takeOption(args, i, "--model", value)) {
-            if (!CreateModelSet(value))
-                throw UsageError{"unknown model '" + value + "'"};
-            o.model = value;
+        if (takeFileArgument(args, i, filesOnly, o.files) || takeModelOption(args, i, o.model)) {
         } else if (takeConfigOption(args, i, o.configFile)) {
         } else if (args[i] == "--real-time") {
             o.realTime = true;

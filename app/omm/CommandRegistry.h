@@ -34,6 +34,14 @@ int usageError(const std::string& message);
 bool takeOption(const std::vector<std::string>& args, size_t& i, const std::string& name,
                 std::string& value);
 
+// Takes a file argument at args[i] (anything not starting with "-", "-" itself, and
+// everything after "--"); "--" itself is used up and switches FilesOnly on.
+bool takeFileArgument(const std::vector<std::string>& args, size_t& i, bool& FilesOnly,
+                      std::vector<std::string>& files);
+
+// Takes "--model NAME"; a name that is no device model is a UsageError.
+bool takeModelOption(const std::vector<std::string>& args, size_t& i, std::string& model);
+
 // FILE as an absolute, normalised path (unchanged when that cannot be formed), so that
 // messages and the files made beside it name it the same way whatever the current folder.
 std::string absolutePath(const std::string& file);

@@ -3,6 +3,7 @@
 #include "CommandRegistry.h"
 
 #include "core/uFileError.h"
+#include "settings/LMSetConstUnit.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -52,6 +53,32 @@ bool takeOption(const std::vector<std::string>& args, size_t& i, const std::stri
         return true;
     }
     return false;
+}
+
+bool takeFileArgument(const std::vector<std::string>& args, size_t& i, bool& FilesOnly,
+                      std::vector<std::string>& files) {
+    const std::string& arg = args[i];
+    if (FilesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
+        files.push_back(arg);
+        ++i;
+        return true;
+    }
+    if (arg == "--") {
+        FilesOnly = true;
+        ++i;
+        return true;
+    }
+    return false;
+}
+
+bool takeModelOption(const std::vector<std::string>& args, size_t& i, std::string& model) {
+    std::string value;
+    if (!takeOption(args, i, "--model", value))
+        return false;
+    if (!CreateModelSet(value))
+        throw UsageError{"unknown model '" + value + "'"};
+    model = value;
+    return true;
 }
 
 std::string absolutePath(const std::string& file) {
