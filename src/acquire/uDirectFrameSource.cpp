@@ -1,6 +1,7 @@
 #include "acquire/uDirectFrameSource.h"
 
 #include "container/MediaResManagerUnit.h"
+#include "platform/media/FfmpegHandles.h"
 #include "settings/LMSetVideoInfoUnit.h"
 #include "settings/VideoInfoUnit.h"
 
@@ -89,33 +90,7 @@ int64_t TDirectFrameSelection::DecodedFrame(int64_t S, int64_t Written) const {
 // ---------------------------------------------------------------------------------------
 // Decoding
 
-namespace {
-
-std::string avError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-struct FormatCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecCloser {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameCloser {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketCloser {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwsCloser {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-
-using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
-
-} // namespace
+using namespace omm::ffmpeg;
 
 struct TDirectFrameSource::TImpl {
     std::string Source;

@@ -1,7 +1,7 @@
 // The two routes of libAudioPrep.so (see AudioPrep.h for the contract).
 
 #include "AudioPrep.h"
-#include "FfmpegHandles.h"
+#include "platform/media/FfmpegHandles.h"
 #include "WavFile.h"
 
 extern "C" {
@@ -21,7 +21,7 @@ extern "C" {
 namespace audioprep {
 namespace {
 
-using namespace toolsupport;
+using namespace omm::ffmpeg;
 
 constexpr int TolerantRate = 44100;
 constexpr int TolerantChannels = 2;

@@ -1,6 +1,6 @@
 #include "ResourceProbe.h"
 
-#include "FfmpegHandles.h"
+#include "platform/media/FfmpegHandles.h"
 #include "codec/uBitmap.h"
 #include "codec/uLittleEndian.h"
 
@@ -16,7 +16,7 @@ extern "C" {
 
 namespace scriptbuild {
 
-using namespace toolsupport;
+using namespace omm::ffmpeg;
 
 bool ReadResourceFile(const std::string& Path, std::vector<uint8_t>& Bytes, std::string& Error) {
     // Without blocking: a FIFO or device named by a script must not stall the compiler.

@@ -1,7 +1,7 @@
 #include "FrameExtractor.h"
 
 #include "BmpWriter.h"
-#include "FfmpegHandles.h"
+#include "platform/media/FfmpegHandles.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,7 +21,7 @@ extern "C" {
 namespace vdub {
 namespace {
 
-using namespace toolsupport;
+using namespace omm::ffmpeg;
 
 struct SwsCloser {
     void operator()(SwsContext* s) const { sws_freeContext(s); }
