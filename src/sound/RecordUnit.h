@@ -4,11 +4,14 @@
 // capture device) and write their file under a temporary name beside the target, renamed
 // over it when Stop completes it.
 
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace omm::audio {
 class RecordingInputs;
-}
+class RecordingSession;
+} // namespace omm::audio
 
 // The texts shown when a recorder fails; the first ends in a full-width "！", the second
 // in an ASCII "!".
@@ -43,4 +46,21 @@ public:
 protected:
     omm::audio::RecordingInputs& Inputs_;
     std::string LastError_;
+};
+
+// A recorder that records through a session of the selected input. The input's thread
+// hands the samples over while the owner pauses, resumes or asks, hence the lock.
+class TSessionRecord : public TRecord {
+public:
+    explicit TSessionRecord(omm::audio::RecordingInputs& Inputs);
+    ~TSessionRecord() override;
+
+    void Pause() override;
+    void Resume() override;
+    bool Recording() const override { return Session_ != nullptr; }
+
+protected:
+    std::unique_ptr<omm::audio::RecordingSession> Session_;
+    mutable std::mutex Mutex_;
+    bool Paused_ = false;
 };

@@ -26,7 +26,8 @@ std::filesystem::path TempBeside(const std::filesystem::path& Target) {
 
 } // namespace
 
-TRecord_MP3Player::TRecord_MP3Player(omm::audio::RecordingInputs& Inputs) : TRecord(Inputs) {}
+TRecord_MP3Player::TRecord_MP3Player(omm::audio::RecordingInputs& Inputs)
+    : TSessionRecord(Inputs) {}
 
 TRecord_MP3Player::~TRecord_MP3Player() {
     Stop();
@@ -141,22 +142,6 @@ void TRecord_MP3Player::Close() {
     if (Lame_)
         lame_close(Lame_);
     Lame_ = nullptr;
-}
-
-void TRecord_MP3Player::Pause() {
-    std::lock_guard Lock(Mutex_);
-    if (Session_ && !Paused_) {
-        Session_->Pause();
-        Paused_ = true;
-    }
-}
-
-void TRecord_MP3Player::Resume() {
-    std::lock_guard Lock(Mutex_);
-    if (Session_ && Paused_) {
-        Session_->Resume();
-        Paused_ = false;
-    }
 }
 
 long long TRecord_MP3Player::FramesRecorded() const {

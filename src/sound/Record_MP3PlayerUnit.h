@@ -14,7 +14,7 @@ class RecordingSession;
 }
 struct lame_global_struct;
 
-class TRecord_MP3Player : public TRecord {
+class TRecord_MP3Player : public TSessionRecord {
 public:
     static constexpr int SampleRateHz = 22050;
     static constexpr int Channels = 2;
@@ -25,9 +25,6 @@ public:
 
     bool Start() override;
     bool Stop() override;
-    void Pause() override;
-    void Resume() override;
-    bool Recording() const override { return Session_ != nullptr; }
     long long FramesRecorded() const override;
     int SampleRate() const override { return SampleRateHz; }
 
@@ -35,12 +32,9 @@ private:
     void Encode(const int16_t* Samples, size_t Frames);
     void Close();
 
-    std::unique_ptr<omm::audio::RecordingSession> Session_;
     lame_global_struct* Lame_ = nullptr;
     std::FILE* File_ = nullptr;
     std::filesystem::path Target_, Temp_;
-    mutable std::mutex Mutex_; // the input's thread encodes while the owner asks
     std::string WriteError_;
     long long Frames_ = 0;
-    bool Paused_ = false;
 };

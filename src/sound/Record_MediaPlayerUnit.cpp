@@ -18,7 +18,8 @@ void Put32(uint8_t* P, uint32_t V) {
 
 } // namespace
 
-TRecord_MediaPlayer::TRecord_MediaPlayer(omm::audio::RecordingInputs& Inputs) : TRecord(Inputs) {}
+TRecord_MediaPlayer::TRecord_MediaPlayer(omm::audio::RecordingInputs& Inputs)
+    : TSessionRecord(Inputs) {}
 
 TRecord_MediaPlayer::~TRecord_MediaPlayer() {
     Stop();
@@ -90,22 +91,6 @@ bool TRecord_MediaPlayer::Stop() {
     if (!Failure.empty())
         LastError_ = std::string(RecordSaveFailedText) + " " + FileName + ": " + Failure;
     return Failure.empty();
-}
-
-void TRecord_MediaPlayer::Pause() {
-    std::lock_guard Lock(Mutex_);
-    if (Session_ && !Paused_) {
-        Session_->Pause();
-        Paused_ = true;
-    }
-}
-
-void TRecord_MediaPlayer::Resume() {
-    std::lock_guard Lock(Mutex_);
-    if (Session_ && Paused_) {
-        Session_->Resume();
-        Paused_ = false;
-    }
 }
 
 long long TRecord_MediaPlayer::FramesRecorded() const {

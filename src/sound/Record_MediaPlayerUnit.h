@@ -13,7 +13,7 @@ class RecordingSession;
 class WavFileWriter;
 } // namespace omm::audio
 
-class TRecord_MediaPlayer : public TRecord {
+class TRecord_MediaPlayer : public TSessionRecord {
 public:
     static constexpr int SampleRateHz = 8000;
     static constexpr int Channels = 1;
@@ -25,9 +25,6 @@ public:
 
     bool Start() override;
     bool Stop() override;
-    void Pause() override;
-    void Resume() override;
-    bool Recording() const override { return Session_ != nullptr; }
     long long FramesRecorded() const override;
     int SampleRate() const override { return SampleRateHz; }
 
@@ -36,9 +33,6 @@ public:
     static std::array<uint8_t, WaveHeaderSize> WaveHeader(int Channels, int Bits, int Rate);
 
 private:
-    std::unique_ptr<omm::audio::RecordingSession> Session_;
     std::unique_ptr<omm::audio::WavFileWriter> Writer_;
-    mutable std::mutex Mutex_;
     std::string WriteError_;
-    bool Paused_ = false;
 };
