@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="
-build-essential cmake ninja-build pkg-config git
+build-essential cmake ninja-build pkg-config git ccache
 qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6network6 libqt6opengl6-dev
 qt6-qpa-plugins libgl-dev
 libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
