@@ -3,6 +3,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
+# The folders of src/ form layers: no include cycle, and only the windows include gui/.
+python3 scripts/check-layers.py
 sh scripts/build.sh asan
 # The engine and the command-line program must never pull in Qt Widgets.
 if ldd build/asan/bin/omm | grep -q 'libQt6Widgets'; then

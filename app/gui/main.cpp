@@ -8,9 +8,9 @@
 
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
+#include "gui/UpdateCheckService.h"
 #include "gui/convert/WindowConversions.h"
 #include "gui/playback/MainWindowPlayback.h"
-#include "gui/UpdateCheckService.h"
 #include "settings/IniFileUnit.h"
 
 #include <QApplication>
@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
 
     try {
         TMainForm window(configFile);
-        TUpdateCheckService updates(&window, PublicRoot->PublicConst->Title,
-                                    PublicRoot->PublicConst->Version);
+        TUpdateCheckService updates(&window, window.Root().PublicConst->Title,
+                                    window.Root().PublicConst->Version);
         window.SetUpdateService(&updates);
         // The play area (media opening, playback, sampling rectangle) and the
         // conversions that work on it.

@@ -1,8 +1,8 @@
 #include "CliSettings.h"
 
 #include "CommandRegistry.h"
+#include "base/FileError.h"
 #include "core/PublicUnit.h"
-#include "core/uFileError.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/SettingsLocationUnit.h"
 #include "settings/SystemParameterUnit.h"
@@ -26,32 +26,31 @@ std::string settingsFilePath(const std::string& configFile) {
 
 namespace {
 
-TPublic& openRootQuietly(const std::string& configFile, const std::string& Model) {
+std::unique_ptr<TPublic> openRootQuietly(const std::string& configFile, const std::string& Model) {
     if (!Model.empty() && !CreateModelSet(Model))
         throw UsageError{"unknown model '" + Model + "'"};
-    PublicRoot.reset();
-    PublicRoot = std::make_unique<TPublic>(nullptr, settingsFilePath(configFile));
+    auto root = std::make_unique<TPublic>(nullptr, settingsFilePath(configFile));
     if (!Model.empty())
-        PublicRoot->PublicConst->ReplaceModelSet(CreateModelSet(Model));
-    PublicRoot->PublicConst->LoadSettings();
-    return *PublicRoot;
+        root->PublicConst->ReplaceModelSet(CreateModelSet(Model));
+    root->PublicConst->LoadSettings();
+    return root;
 }
 
 } // namespace
 
-TPublic& openRoot(const std::string& configFile, const std::string& Model) {
-    TPublic& root = openRootQuietly(configFile, Model);
-    const TSystemParameter& system = *root.PublicConst->SystemParameter;
+std::unique_ptr<TPublic> openRoot(const std::string& configFile, const std::string& Model) {
+    std::unique_ptr<TPublic> root = openRootQuietly(configFile, Model);
+    const TSystemParameter& system = *root->PublicConst->SystemParameter;
     for (const auto& warning : system.SamplingParameter->LoadWarnings)
         std::cerr << "omm: warning: " << system.IniFileName << ": " << warning << "\n";
     return root;
 }
 
-TPublic& openVideoRoot(const std::string& configFile, const std::string& Model) {
+std::unique_ptr<TPublic> openVideoRoot(const std::string& configFile, const std::string& Model) {
     std::string model = Model;
     if (model.empty())
         model = openRootQuietly(configFile, {})
-                    .PublicConst->SystemParameter->SamplingParameter->VideoLMSet;
+                    ->PublicConst->SystemParameter->SamplingParameter->VideoLMSet;
     std::unique_ptr<TLMSetConst> probe = CreateModelSet(model);
     if (!probe || !probe->HasVideoFormat()) {
         const std::string why =

@@ -114,31 +114,23 @@ private:
     struct sigaction Old_[std::size(Signals)]{};
 };
 
-// The settings' values for the model, with the options given on the command line.
-TOaviJobParams paramsFromSettings(const TLMSetConst& set, const ConvertOptions& o) {
-    TOaviJobParams params = TOaviConvertJob::ParamsFromProfile(set, {});
-    if (o.quality > 0)
-        params.Quality = o.quality;
-    if (o.fps > 0)
-        params.FrameRate = o.fps;
-    params.Subtitles = params.Subtitles || o.subtitles;
-    return params;
-}
-
 int runConvert(const std::vector<std::string>& args) {
     ConvertOptions o = parseArguments(args);
     // Without --model, the model last used for video in the settings file.
-    TPublic& root = openVideoRoot(o.configFile, o.model);
-    const TOaviJobParams base = paramsFromSettings(*root.PublicConst->LMSet, o);
-    PublicRoot.reset(); // the jobs need nothing else of the settings
+    const std::unique_ptr<TPublic> root = openVideoRoot(o.configFile, o.model);
+    TOaviJobOverrides overrides;
+    overrides.Quality = o.quality;
+    overrides.FrameRate = o.fps;
+    overrides.Subtitles = o.subtitles;
+    overrides.ViaFrames = o.viaFrames;
 
     TerminalProgress progress;
     TInterruptGuard guard;
     int failed = 0;
     const size_t count = o.files.size();
     for (size_t i = 0; i < count && !interrupted.load(); ++i) {
-        TOaviJobParams params = base;
-        params.Source = absolutePath(o.files[i]);
+        const TOaviJobParams params =
+            OaviJobParams(*root->PublicConst->LMSet, absolutePath(o.files[i]), overrides);
         char position[48];
         std::snprintf(position, sizeof position, "[%zu/%zu] ", i + 1, count);
         progress.SetLabel(
@@ -150,8 +142,6 @@ int runConvert(const std::vector<std::string>& args) {
             std::fflush(stdout);
             std::_Exit(128 + int(interruptSignal));
         });
-        if (o.viaFrames)
-            job.SetFrameSource(std::make_unique<TVdubFrameSource>(ProgramFolder()));
         const TOaviJobResult r = job.Run(progress);
         if (r.Cancelled) {
             progress.Line("omm: " + r.File + ": interrupted");

@@ -10,6 +10,7 @@
 
 #include "core/PublicUnit.h"
 #include "oflash/OFlashJobUnit.h"
+#include "oflash/OFlashRunSettings.h"
 #include "oflash/ScriptCompileFactoryUnit.h"
 #include "oflash/TranslateFlashControlUnit.h"
 #include "settings/LMSetConstUnit.h"
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 namespace omm::cli {
@@ -33,6 +35,7 @@ struct OflashOptions {
     std::string configFile;
     bool realTime = false;
     bool noCompile = false;
+    int maxSeconds = 0; // 0: the settings' longest sampling time (RecordTime)
     std::vector<std::string> files;
 };
 
@@ -48,6 +51,13 @@ OflashOptions parseArguments(const std::vector<std::string>& args) {
         } else if (args[i] == "--no-compile") {
             o.noCompile = true;
             ++i;
+        } else if (std::string value; takeOption(args, i, "--max-time", value)) {
+            char* end = nullptr;
+            const long seconds = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || seconds < 1 || seconds > 86400)
+                throw UsageError{"oflash: --max-time takes seconds from 1 to 86400 (got '" + value +
+                                 "')"};
+            o.maxSeconds = int(seconds);
         } else {
             throw UsageError{"oflash: unknown option '" + args[i] + "'"};
         }
@@ -75,8 +85,6 @@ public:
     void ShowMessageBox(const std::string& caption, const std::string& text) override {
         progress_.Line(caption + ": " + text);
     }
-    void ShowError(const std::string& text) override { error = text; }
-    std::string error;
 
 private:
     TerminalProgress& progress_;
@@ -89,14 +97,14 @@ std::string secondsText(double seconds) {
 }
 
 // Converts one movie; false with the reason printed.
-bool convert(const std::string& movie, TSystemParameter& system, const OflashOptions& options,
-             TerminalProgress& progress) {
+bool convert(const std::string& movie, const std::string& model, TSystemParameter& system,
+             const OflashOptions& options, TerminalProgress& progress) {
     progress.SetLabel(fs::path(movie).filename().string());
     TOFlashJob job(options.realTime ? TOFlashClockKind::RealTime : TOFlashClockKind::Movie);
     interruptTarget.store(&job.Clock().Interrupted);
     if (interrupted.load())
         job.Clock().Interrupted.store(true);
-    system.MediaFileName = movie;
+    PrepareOFlashRun(system, model, movie);
     std::unique_ptr<TScriptCompileStep> compiler;
     if (!options.noCompile)
         compiler = NewScriptCompileStep();
@@ -104,6 +112,8 @@ bool convert(const std::string& movie, TSystemParameter& system, const OflashOpt
     TTranslateFlashControl control(job.Context(system), progress, port, compiler.get());
     TTakeoutResControl& takeout = control.TakeoutRes;
     takeout.EndWhenMovieStops = true;
+    if (options.maxSeconds > 0)
+        takeout.MaxRunMs = int64_t(options.maxSeconds) * 1000;
     // The bar counts the movie's frames; redrawn when the count's percentage moves.
     int lastPercent = -1;
     takeout.OnFrameEntered = [&](int frame) {
@@ -127,7 +137,9 @@ bool convert(const std::string& movie, TSystemParameter& system, const OflashOpt
     progress.BeginProgress("sampling");
     const bool running = control.Start();
     progress.EndProgress();
-    if (running && !finished)
+    if (!running)
+        why = control.LastError();
+    else if (!finished)
         wait.exec(); // the compiler's end
     interruptTarget.store(nullptr);
     const double elapsed =
@@ -164,18 +176,18 @@ int run(const std::vector<std::string>& args) {
         return usageError(e.message);
     }
     TerminalProgress progress;
-    TPublic* root = nullptr;
+    std::unique_ptr<TPublic> root;
     try {
         std::string model = options.model;
         if (model.empty())
             model = openRoot(options.configFile)
-                        .PublicConst->SystemParameter->ScriptParameter->ModelName.Name;
+                        ->PublicConst->SystemParameter->ScriptParameter->ModelName.Name;
         if (!CreateModelSet(model)) {
             progress.Line("omm: settings file " + settingsFilePath(options.configFile) +
                           ": [LMSet] LMSet names the unknown model '" + model + "'");
             return ExitFailed;
         }
-        root = &openRoot(options.configFile, model);
+        root = openRoot(options.configFile, model);
     } catch (const UsageError& e) {
         return usageError(e.message);
     } catch (const std::exception& e) {
@@ -183,8 +195,7 @@ int run(const std::vector<std::string>& args) {
         return ExitFailed;
     }
     TSystemParameter& system = *root->PublicConst->SystemParameter;
-    system.ScriptParameter->ModelName.Name = root->PublicConst->LMSet->ModelName;
-    system.ScriptParameter->UpdateSoundFormat();
+    const std::string model = root->PublicConst->LMSet->ModelName;
 
     interrupted.store(false);
     auto previous = std::signal(SIGINT, onInterrupt);
@@ -196,7 +207,7 @@ int run(const std::vector<std::string>& args) {
             continue;
         }
         try {
-            if (!convert(absolutePath(file), system, options, progress))
+            if (!convert(absolutePath(file), model, system, options, progress))
                 status = ExitFailed;
         } catch (const std::exception& e) {
             progress.Line("omm: " + file + ": " + e.what());
@@ -211,8 +222,8 @@ int run(const std::vector<std::string>& args) {
 
 const OmmCommand registration{
     Command{"oflash",
-            "oflash [--model M] [--config FILE] [--real-time] [--no-compile] FILE.swf...  Flash "
-            "movies to OFlash courseware beside them",
+            "oflash [--model M] [--config FILE] [--real-time] [--no-compile] [--max-time S] "
+            "FILE.swf...  Flash movies to OFlash courseware beside them",
             run}};
 
 } // namespace

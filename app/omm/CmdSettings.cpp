@@ -19,8 +19,8 @@ int runSettings(const std::vector<std::string>& args) {
         return usageError("settings: unknown argument '" + args[i] + "'");
     }
     try {
-        TPublic& root = openRoot(configFile);
-        const TSystemParameter& system = *root.PublicConst->SystemParameter;
+        const std::unique_ptr<TPublic> root = openRoot(configFile);
+        const TSystemParameter& system = *root->PublicConst->SystemParameter;
         std::error_code ec;
         const bool present = std::filesystem::exists(system.IniFileName, ec);
         std::cout << "settings file: " << system.IniFileName
@@ -33,10 +33,8 @@ int runSettings(const std::vector<std::string>& args) {
             }
             std::cout << entry.Key << "=" << entry.Value << "\n";
         }
-        PublicRoot.reset();
         return ExitOk;
     } catch (const std::exception& e) {
-        PublicRoot.reset();
         std::cerr << "omm: " << e.what() << "\n";
         return ExitFailed;
     }

@@ -3,7 +3,7 @@
 // stage, a bar, the percentage, the rate and the time left. Otherwise (a log, a pipe):
 // plain lines, one when a stage starts and one per quarter of it.
 
-#include "core/uProgressSink.h"
+#include "base/ProgressSink.h"
 
 #include <QTimer>
 

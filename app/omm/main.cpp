@@ -2,7 +2,7 @@
 
 #include "CommandRegistry.h"
 
-#include "core/uFileError.h"
+#include "base/FileError.h"
 #include "settings/LMSetConstUnit.h"
 
 #include <QDir>

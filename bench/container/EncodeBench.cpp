@@ -5,9 +5,9 @@
 // number, so long videos need no long fixtures. Prints one line: model, frames, path,
 // seconds, CPU seconds, frames per second, peak resident memory in KiB, output size.
 
+#include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
 #include "container/uVideoEncode.h"
-#include "core/uProgressSink.h"
 #include "settings/LMSetVideoInfoUnit.h"
 
 #include <QCoreApplication>

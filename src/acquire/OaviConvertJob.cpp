@@ -2,10 +2,10 @@
 
 #include "acquire/OaviDirectFrameSource.h"
 #include "acquire/uAviProbe.h"
+#include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
 #include "container/uDirectVideoEncode.h"
 #include "container/uVideoEncode.h"
-#include "core/uProgressSink.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/SystemParameterUnit.h"
 #include "settings/VideoInfoUnit.h"
@@ -221,11 +221,26 @@ private:
         if (params.FrameRate < 1 || params.FrameRate > 30)
             throw TJobFailure{"the frame rate must be from 1 to 30 (got " +
                               std::to_string(params.FrameRate) + ")"};
+        if (params.DelayTime < -60000 || params.DelayTime > 60000)
+            throw TJobFailure{"the delay time must be from -60000 to 60000 ms (got " +
+                              std::to_string(params.DelayTime) + ")"};
+        const bool ownSize = params.Width == 0 && params.Height == 0;
+        if (!ownSize &&
+            (params.Width < 1 || params.Width > 4096 || params.Height < 1 || params.Height > 4096))
+            throw TJobFailure{"the picture size must be from 1x1 to 4096x4096 (got " +
+                              std::to_string(params.Width) + "x" + std::to_string(params.Height) +
+                              ")"};
         TLMSetVideoInfo& profile = *Set_->VideoInfo;
         profile.CompressGrade = params.Quality;
         profile.PlaySpeed = params.FrameRate;
         profile.Srt = params.Subtitles;
         profile.SoundInfo = params.Sound;
+        profile.DelayTime = params.DelayTime;
+        profile.VideoType = params.VideoType;
+        if (!ownSize) {
+            profile.VideoWidth = params.Width;
+            profile.VideoHeight = params.Height;
+        }
         profile.SourceInfo = &Info_;
     }
 
@@ -559,9 +574,7 @@ private:
 };
 
 TOaviConvertJob::TOaviConvertJob(TOaviJobParams Params, std::string ProgramFolder)
-    : Params_(std::move(Params)), ProgramFolder_(std::move(ProgramFolder)) {
-    FrameSource_ = std::make_unique<TDirectOaviFrameSource>();
-}
+    : Params_(std::move(Params)), ProgramFolder_(std::move(ProgramFolder)) {}
 
 TOaviConvertJob::~TOaviConvertJob() = default;
 
@@ -571,14 +584,20 @@ void TOaviConvertJob::SetFrameSource(std::unique_ptr<TOaviFrameSource> Source) {
 }
 
 TOaviJobResult TOaviConvertJob::Run(TProgressSink& Progress) {
-    if (!DistillFolder_.empty() && dynamic_cast<TVdubFrameSource*>(FrameSource_.get()))
+    if (!FrameSource_) {
+        if (Params_.FramePath == TOaviFramePath::Bitmaps)
+            FrameSource_ = std::make_unique<TVdubFrameSource>(ProgramFolder_, DistillFolder_);
+        else
+            FrameSource_ = std::make_unique<TDirectOaviFrameSource>();
+    } else if (!DistillFolder_.empty() && dynamic_cast<TVdubFrameSource*>(FrameSource_.get())) {
         FrameSource_ = std::make_unique<TVdubFrameSource>(ProgramFolder_, DistillFolder_);
+    }
     TRun run(*this, Progress);
     return run.Execute();
 }
 
-TOaviJobParams TOaviConvertJob::ParamsFromProfile(const TLMSetConst& Set,
-                                                  const std::string& Source) {
+TOaviJobParams OaviJobParams(const TLMSetConst& Set, const std::string& Source,
+                             const TOaviJobOverrides& Overrides) {
     TOaviJobParams params;
     params.Source = Source;
     params.Model = Set.ModelName;
@@ -588,7 +607,19 @@ TOaviJobParams TOaviConvertJob::ParamsFromProfile(const TLMSetConst& Set,
         params.FrameRate = profile.PlaySpeed;
         params.Subtitles = profile.Srt;
         params.Sound = profile.SoundInfo;
+        params.DelayTime = profile.DelayTime;
+        params.VideoType = profile.VideoType;
+        params.Width = profile.VideoWidth;
+        params.Height = profile.VideoHeight;
+        params.FramePath = profile.ViaFrames ? TOaviFramePath::Bitmaps : TOaviFramePath::Direct;
     }
+    if (Overrides.Quality > 0)
+        params.Quality = Overrides.Quality;
+    if (Overrides.FrameRate > 0)
+        params.FrameRate = Overrides.FrameRate;
+    params.Subtitles = params.Subtitles || Overrides.Subtitles;
+    if (Overrides.ViaFrames)
+        params.FramePath = TOaviFramePath::Bitmaps;
     return params;
 }
 

@@ -30,7 +30,12 @@
 class TLMSetConst;
 class TProgressSink;
 
-// What to convert and how. Values outside their range are refused by Run.
+// How the frames reach the encoder: decoded in this process straight into it, or written
+// as bitmaps by vdub's job script and read back (the original path; same bytes).
+enum class TOaviFramePath { Direct, Bitmaps };
+
+// What to convert and how. Values outside their range are refused by Run. Front ends
+// never fill it by hand: OaviJobParams builds it from the settings and the options.
 struct TOaviJobParams {
     std::string Source;     // the AVI file
     std::string Model;      // "LM63", "LM52" or "LM41" (letter case ignored)
@@ -38,8 +43,27 @@ struct TOaviJobParams {
     int FrameRate = 10;     // device frames per second, 1 to 30
     bool Subtitles = false; // take the ".srt" beside the source (LM63)
     TSoundInfo Sound;       // the MP3 format of an extracted sound (zeros: the defaults)
-    std::string Output;     // empty: beside the source, ".ovi" for LM63, ".omv" otherwise
+    int DelayTime = 0;      // ms taken from every base-frame time but the first, -60000 to 60000
+    uint8_t VideoType = 1;  // the type byte of LM63's format word (1 or 2)
+    int Width = 0;          // the device picture, 1 to 4096 (0: the model's own size)
+    int Height = 0;
+    TOaviFramePath FramePath = TOaviFramePath::Direct;
+    std::string Output; // empty: beside the source, ".ovi" for LM63, ".omv" otherwise
 };
+
+// What a command line may set for one run over the settings; the window sets nothing.
+struct TOaviJobOverrides {
+    int Quality = 0;        // 0: the settings' CompressGrade
+    int FrameRate = 0;      // 0: the settings' PlaySpeed
+    bool Subtitles = false; // true: subtitles even when the settings say no
+    bool ViaFrames = false; // true: the bitmap path even when the settings say direct
+};
+
+// The one place a job's parameters are made, for `omm convert` and the window alike: the
+// model of Set with every value the user set for it (its profile as the settings file
+// and the settings dialog left it), then the overrides.
+TOaviJobParams OaviJobParams(const TLMSetConst& Set, const std::string& Source,
+                             const TOaviJobOverrides& Overrides = {});
 
 struct TOaviJobResult {
     bool Ok = false;
@@ -61,8 +85,9 @@ public:
     TOaviConvertJob(const TOaviConvertJob&) = delete;
     TOaviConvertJob& operator=(const TOaviConvertJob&) = delete;
 
-    // Replaces the frame source (default: TDirectOaviFrameSource, decoding in this process
-    // straight into the encoder; TVdubFrameSource takes the bitmaps of the vdub job script).
+    // Replaces the frame source (default: the one Params.FramePath names,
+    // TDirectOaviFrameSource decoding in this process straight into the encoder, or
+    // TVdubFrameSource taking the bitmaps of the vdub job script).
     void SetFrameSource(std::unique_ptr<TOaviFrameSource> Source);
     // The folder for job files and intermediate sound files (default: the sound
     // extraction's DistillSound folder).
@@ -82,9 +107,6 @@ public:
     // The whole conversion; never throws for a problem of the file.
     TOaviJobResult Run(TProgressSink& Progress);
 
-    // A params for Source from a model set and its profile as the settings left them
-    // (CompressGrade, PlaySpeed, Srt, the sound format).
-    static TOaviJobParams ParamsFromProfile(const TLMSetConst& Set, const std::string& Source);
     // The device video's name for Source and Model, beside the source.
     static std::string OutputNameFor(const std::string& Source, const std::string& Model);
     // The working folder's name for Source.

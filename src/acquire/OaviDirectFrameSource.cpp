@@ -1,7 +1,7 @@
 #include "acquire/OaviDirectFrameSource.h"
 
 #include "acquire/uDirectFrameSource.h"
-#include "core/uProgressSink.h"
+#include "base/ProgressSink.h"
 #include "settings/VideoInfoUnit.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "acquire/OaviFrameSource.h"
 
 #include "acquire/uBatchDistillVideoFileFrame.h"
-#include "core/uProgressSink.h"
+#include "base/ProgressSink.h"
 #include "settings/VideoInfoUnit.h"
 
 #include <QEventLoop>

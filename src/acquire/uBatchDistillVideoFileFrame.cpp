@@ -1,7 +1,7 @@
 #include "acquire/uBatchDistillVideoFileFrame.h"
 
+#include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
-#include "core/uProgressSink.h"
 #include "settings/LMSetVideoInfoUnit.h"
 #include "settings/VideoInfoUnit.h"
 #include "sound/uDistillFolderLock.h"

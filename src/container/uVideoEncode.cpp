@@ -1,12 +1,12 @@
 #include "container/uVideoEncode.h"
 
+#include "base/ProgressSink.h"
 #include "codec/uGraphicCompressFactory.h"
 #include "container/MediaResManagerUnit.h"
 #include "container/uWriteBaseFrame.h"
 #include "container/uWriteChapter.h"
 #include "container/uWriteFileHead.h"
 #include "container/uWriteSound.h"
-#include "core/uProgressSink.h"
 #include "settings/LMSetVideoInfoUnit.h"
 
 #include <atomic>

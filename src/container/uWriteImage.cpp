@@ -1,12 +1,12 @@
 #include "container/uWriteImage.h"
 
+#include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
 #include "container/uOaviFormat.h"
 #include "container/uWriteBaseFrame.h"
 #include "container/uWriteChapter.h"
 #include "container/uWriteFileHead.h"
 #include "container/uWriteSubtitle.h"
-#include "core/uProgressSink.h"
 #include "settings/LMSetVideoInfoUnit.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,8 @@
 
 #include "oflash/ScriptCompileStepUnit.h"
 
+#include <filesystem>
+
 TFlashWindowConversion::TFlashWindowConversion(TContextFn Context, TProgressSink& Progress,
                                                TFlashWindowPort& Port, TScriptCompileStep* Compiler)
     : Context_(std::move(Context)), Progress_(Progress), Port_(Port), Compiler_(Compiler) {}
@@ -10,26 +12,36 @@ TFlashWindowConversion::~TFlashWindowConversion() {
     Cancel();
 }
 
-bool TFlashWindowConversion::Start(uint64_t, std::string& Why) {
+bool TFlashWindowConversion::Start(uint64_t Token, std::string& Why) {
     if (Running_) {
-        Why = "an OFlash conversion is already running";
+        Why = "an OFlash conversion is still finishing; start again when it has ended";
         return false;
     }
     std::optional<TOFlashRunContext> Context = Context_ ? Context_(Why) : std::nullopt;
     if (!Context)
         return false;
-    // The controller of the previous run goes only now, never while its Start runs.
+    // The controller of the previous run goes only now, never while it reports.
     Control_ = std::make_unique<TTranslateFlashControl>(*Context, Progress_, Port_, Compiler_);
-    Control_->OnFinished = [this](bool Ok, const std::string& Reason) {
+    Control_->OnFinished = [this, Token](bool Ok, const std::string& Reason) {
+        Running_ = false;
         if (OnFinished)
-            OnFinished(Ok, Reason);
+            OnFinished(Ok, Reason, Token);
     };
     Running_ = true;
-    const bool Ok = Control_->Start();
+    if (Control_->Start())
+        return true;
     Running_ = false;
-    if (!Ok)
-        Why = Control_->LastError();
-    return Ok;
+    Why = Control_->LastError();
+    return false;
+}
+
+std::string TFlashWindowConversion::LastOutput() const {
+    if (!Control_)
+        return {};
+    const std::string& Script = Control_->ScriptControl.ScriptFileName;
+    const std::string Courseware = std::filesystem::path(Script).replace_extension(".owf").string();
+    std::error_code Ec;
+    return std::filesystem::is_regular_file(Courseware, Ec) ? Courseware : Script;
 }
 
 void TFlashWindowConversion::Pause() {

@@ -1,8 +1,9 @@
 #pragma once
 // The OFlash side of the window's conversions: one Flash conversion controller per run,
-// over the window's own player, mixer and clock. Start returns when the run is over
-// (sampling, script and, in clip mode, the compiler's start); pause, continue and stop
-// arrive from the window while it runs.
+// over the window's own player, mixer and clock. Start returns as soon as the run has
+// begun; the run goes on from the window's event loop, where pause, continue and stop
+// reach it, and its end (after the script and, in clip mode, the compiler) is told
+// through OnFinished with the token Start was given.
 
 #include "core/MediaTranslateControlUnit.h"
 #include "oflash/TakeoutResControlUnit.h"
@@ -31,8 +32,12 @@ public:
     bool Stop() override;
     void Cancel() override;
 
-    // Told when the compiler of a run has ended (true: the courseware was written).
-    std::function<void(bool Ok, const std::string& Why)> OnFinished;
+    // Told once a started run has ended (true: the courseware or script was written).
+    std::function<void(bool Ok, const std::string& Why, uint64_t Token)> OnFinished;
+    bool Running() const { return Running_; }
+    // What the last run that ended well wrote: the courseware, or the script when it was
+    // not compiled.
+    std::string LastOutput() const;
 
 private:
     TContextFn Context_;

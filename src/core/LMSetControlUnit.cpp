@@ -7,16 +7,10 @@
 
 #include <iostream>
 
-TLMSetControl::TLMSetControl(TPublicConst* Target)
+TLMSetControl::TLMSetControl(TPublicConst& Target)
     : GUI(std::make_unique<TLMSetGUI>(*this)), Target_(Target) {}
 
 TLMSetControl::~TLMSetControl() = default;
-
-TPublicConst* TLMSetControl::Target() const {
-    if (Target_)
-        return Target_;
-    return PublicRoot ? PublicRoot->PublicConst.get() : nullptr;
-}
 
 void TLMSetControl::SetModel(const std::string& Name) {
     TPublicConst* target = Target();
@@ -28,9 +22,14 @@ void TLMSetControl::SetModel(const std::string& Name) {
         return;
     if (target->LMSet && IsModelSetOf(*target->LMSet, Name))
         return; // same class: the set, its profile and the batch stay
-    // The old set goes first, with its profile and batch. The new profile takes the
-    // per-model values of the settings file at once: left at class defaults, the save on
-    // exit would overwrite the user's quality, speed and subtitle choices.
+    // The batch is the author's, not the model's: it moves to the new profile. The old
+    // set goes first, with its profile. The new profile takes the per-model values of the
+    // settings file at once: left at class defaults, the save on exit would overwrite the
+    // user's quality, speed and subtitle choices.
+    if (target->LMSet && target->LMSet->VideoInfo && probe->VideoInfo) {
+        probe->VideoInfo->FileList = std::move(target->LMSet->VideoInfo->FileList);
+        probe->VideoInfo->FileIndex = target->LMSet->VideoInfo->FileIndex;
+    }
     target->LMSet.reset();
     if (probe->VideoInfo && target->SystemParameter) {
         const std::string& file = target->SystemParameter->IniFileName;

@@ -10,9 +10,8 @@ class TPublicConst;
 
 class TLMSetControl {
 public:
-    // Target: the holder whose model set is switched; null means PublicRoot's, looked up
-    // on every call (nothing happens while there is no root).
-    explicit TLMSetControl(TPublicConst* Target = nullptr);
+    // Target: the holder whose model set is switched.
+    explicit TLMSetControl(TPublicConst& Target);
     ~TLMSetControl();
 
     std::unique_ptr<TLMSetGUI> GUI;
@@ -23,8 +22,8 @@ public:
     // values, or class defaults where the file has none) and resizes the window.
     void SetModel(const std::string& Name);
 
-    TPublicConst* Target() const;
+    TPublicConst* Target() const { return &Target_; }
 
 private:
-    TPublicConst* Target_;
+    TPublicConst& Target_;
 };

@@ -73,6 +73,9 @@ void TMediaTranslateControl::ConvertButtonClicked() {
             return;
         }
         Batch_.SetFileIndex(-1);
+        BatchActive_ = true;
+        BatchStopped_ = false;
+        BatchFailures_.clear();
         ConvertNext();
         break;
     case TConvertState::Running:
@@ -93,12 +96,45 @@ void TMediaTranslateControl::StopButtonClicked() {
     Window_.SetBusyCursor(true);
     TFinally Restore{[this] { Window_.SetBusyCursor(false); }};
     StopConvert();
-    if (FlashStartDepth_ > 0) {
-        // The OFlash run is still on the stack; the next file starts once it returned.
+    if (FlashRunning_) {
+        // The OFlash run ends from the event loop (it writes what it sampled); the next
+        // file starts once it has.
         NextAfterFlashRun_ = true;
         return;
     }
     ConvertNext();
+}
+
+void TMediaTranslateControl::StopBatchClicked() {
+    if (!BatchActive_)
+        return StopButtonClicked();
+    BatchStopped_ = true;
+    if (Running()) {
+        Window_.SetBusyCursor(true);
+        TFinally Restore{[this] { Window_.SetBusyCursor(false); }};
+        StopConvert();
+    }
+    if (!FlashRunning_)
+        EndBatch();
+    // else: the OFlash run ends from the event loop, and the batch with it
+}
+
+void TMediaTranslateControl::EndBatch() {
+    if (!BatchActive_)
+        return;
+    BatchActive_ = false;
+    ContinuePending_ = false;
+    NextAfterFlashRun_ = false;
+    std::string Text = "转换结束：已生成 " + std::to_string(Converted_) + " 个文件";
+    if (BatchStopped_)
+        Text += "（已停止全部转换）";
+    if (!BatchFailures_.empty()) {
+        Text += "，" + std::to_string(BatchFailures_.size()) + " 个文件失败：";
+        for (const std::string& Failure : BatchFailures_)
+            Text += "\n" + Failure;
+    }
+    UpdateConvertActions();
+    Window_.AnnounceEnd(Text);
 }
 
 void TMediaTranslateControl::StartConvert() {
@@ -126,21 +162,17 @@ void TMediaTranslateControl::StartCurrent() {
         UpdateConvertActions();
         SetConvertButton(TConvertButton::Pause);
         bool Started = false;
-        ++FlashStartDepth_;
         try {
             Started = Flash_.Start(Mine, Why);
         } catch (...) {
             Why = ErrorText(std::current_exception());
         }
-        --FlashStartDepth_;
-        if (Started && Token_ == Mine && Running())
-            ++Converted_;
-        if (!Started && Token_ == Mine)
+        if (!Started) {
             ReportFailure(Why);
-        if (NextAfterFlashRun_ && FlashStartDepth_ == 0) {
-            NextAfterFlashRun_ = false;
             ContinueBatchLater();
+            return;
         }
+        FlashRunning_ = true;
         return;
     }
     FocusRect();
@@ -261,8 +293,11 @@ bool TMediaTranslateControl::IsLastFile() const {
 void TMediaTranslateControl::ConvertNext() {
     if (ShuttingDown_)
         return;
+    if (BatchStopped_)
+        return EndBatch();
     while (true) {
         if (IsLastFile()) {
+            EndBatch();
             // Powering off after a batch that wrote nothing would only lose the author's
             // chance to see what went wrong.
             if (Batch_.ShutDownAfterBatch() && Converted_ > 0 && StartPowerOff)
@@ -274,7 +309,10 @@ void TMediaTranslateControl::ConvertNext() {
         std::string Why;
         if (Player_.OpenNextMedia(Why))
             break;
-        Window_.ShowWarning(Batch_.FileName(Batch_.FileIndex()) + ": " + Why, FailedCaption);
+        const std::string Failure = Batch_.FileName(Batch_.FileIndex()) + ": " + Why;
+        if (BatchActive_)
+            BatchFailures_.push_back(Failure);
+        Window_.ShowWarning(Failure, FailedCaption);
     }
     Window_.ProcessEvents();
     if (ShuttingDown_)
@@ -306,6 +344,35 @@ void TMediaTranslateControl::MediaFinished(bool Value, uint64_t Token) {
     ContinueBatchLater();
 }
 
+void TMediaTranslateControl::FlashFinished(bool Ok, const std::string& Why, uint64_t Token) {
+    FlashRunning_ = false;
+    const bool Current = Token != 0 && Token == Token_;
+    if (Current) {
+        ConvertState = TConvertState::Idle;
+        Token_ = 0;
+        RestoreControls();
+        UpdateConvertActions();
+        SetConvertButton(TConvertButton::Start);
+    }
+    if (Ok) {
+        ++Converted_;
+    } else if (!Why.empty()) {
+        if (BatchActive_)
+            BatchFailures_.push_back(Why);
+        Window_.ShowWarning(Why, FailedCaption);
+    }
+    if (Ok && FlashEnded)
+        FlashEnded();
+    if (BatchStopped_) {
+        EndBatch();
+        return;
+    }
+    if (Current || NextAfterFlashRun_) {
+        NextAfterFlashRun_ = false;
+        ContinueBatchLater();
+    }
+}
+
 void TMediaTranslateControl::MediaFailed(const std::string& Why, uint64_t Token) {
     if (Token == 0 || Token != Token_)
         return;
@@ -315,6 +382,8 @@ void TMediaTranslateControl::MediaFailed(const std::string& Why, uint64_t Token)
 }
 
 void TMediaTranslateControl::ReportFailure(const std::string& Why) {
+    if (BatchActive_)
+        BatchFailures_.push_back(Why.empty() ? "the conversion could not start" : Why);
     ConvertState = TConvertState::Idle;
     Token_ = 0;
     RestoreControls();
@@ -366,6 +435,7 @@ void TMediaTranslateControl::UpdateConvertActions() {
         HasSource && !(ConvertKind == TConvertKind::OAVI && Running() && !Oavi_.CanPause()));
     Window_.EnableAction(TConvertAction::ContinueConvert, HasSource);
     Window_.EnableAction(TConvertAction::StopConvert, Running());
+    Window_.EnableAction(TConvertAction::StopBatch, Running() && BatchActive_);
 }
 
 void TMediaTranslateControl::SetConvertButton(TConvertButton Button) {

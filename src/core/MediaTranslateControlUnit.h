@@ -5,28 +5,17 @@
 // are reached through ports, and so are the window and the player, so the state rules
 // below are the same for the window and for the tests.
 
+#include "base/ConvertEnums.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-
-enum class TConvertKind { None = -1, OFlash = 0, OAVI = 1 };
-
-enum class TConvertState {
-    NoSource = -1,
-    Idle = 0,
-    Running = 1,
-    Paused = 2,
-    RunningAgain = 3, // running after a pause
-};
-
-// The player's states, as the playback controller keeps them.
-enum class TPlayState { None = -1, Playing = 1, Paused = 2, PlayingAgain = 3, Stopped = 4 };
-enum class TMediaKind { None = -1, Flash = 0, Video = 1 };
+#include <vector>
 
 // Which action the convert tool button carries.
 enum class TConvertButton { Start = 1, Pause = 2, Continue = 3 };
 
-enum class TConvertAction { Convert, PauseConvert, ContinueConvert, StopConvert };
+enum class TConvertAction { Convert, PauseConvert, ContinueConvert, StopConvert, StopBatch };
 
 // The window's controls the controller enables and disables.
 enum class TConvertControl {
@@ -71,6 +60,8 @@ public:
     // Schedules OnMediaEnded(true) through the event loop, so that the call chain that
     // reported the end unwinds first.
     virtual void PostMediaEnded() = 0;
+    // Tells the user that a batch (or a run) has ended and how it went.
+    virtual void AnnounceEnd(const std::string& /*Text*/) {}
 };
 
 class TConvertPlaybackPort {
@@ -105,9 +96,8 @@ class TConversionPort {
 public:
     virtual ~TConversionPort() = default;
     // Starts converting the current source. False with the reason when it cannot start.
-    // The OAVI side returns at once and reports the end through the controller's
-    // MediaFinished or MediaFailed with Token; the OFlash side returns when its run is
-    // over.
+    // Both sides return at once: the OAVI side reports the end through the controller's
+    // MediaFinished or MediaFailed with Token, the OFlash side through FlashFinished.
     virtual bool Start(uint64_t Token, std::string& Why) = 0;
     // Whether Pause means anything for the source being converted (an AVI being
     // extracted from the batch cannot pause; a live capture can).
@@ -137,6 +127,10 @@ public:
     // file and goes on with the next.
     void ConvertButtonClicked();
     void StopButtonClicked();
+    // Stops the current file and the rest of the batch; the end is announced.
+    void StopBatchClicked();
+    // A batch of the list is being walked (its end will be announced).
+    bool InBatch() const { return BatchActive_; }
 
     void StartConvert();
     void PauseConvert();
@@ -151,11 +145,19 @@ public:
     void MediaFinished(bool Value, uint64_t Token);
     // The OAVI side failed on its own (reason names the file): say so and go on.
     void MediaFailed(const std::string& Why, uint64_t Token);
+    // The OFlash side's run has ended (Ok: its courseware or script was written; else
+    // the reason, empty when the author stopped it while it compiled). The controls come
+    // back if the author had not stopped it already, and the batch goes on.
+    void FlashFinished(bool Ok, const std::string& Why, uint64_t Token);
+    // Told after an OFlash run that wrote its result.
+    std::function<void()> FlashEnded;
     // The window's answer to the posted end message: the batch goes on only when the end
     // came from a conversion, never from the author watching a video to its end.
     void OnMediaEnded(bool FromConversion);
     // A source is converting, or the batch is about to go on with the next one.
-    bool BatchBusy() const { return Running() || ContinuePending_ || NextAfterFlashRun_; }
+    bool BatchBusy() const {
+        return Running() || ContinuePending_ || NextAfterFlashRun_ || FlashRunning_;
+    }
     // The token of the conversion now running (0 when none).
     uint64_t RunToken() const { return Token_; }
 
@@ -186,6 +188,7 @@ private:
     void FocusRect();
     void ReportFailure(const std::string& Why);
     void ContinueBatchLater();
+    void EndBatch();
     void StartCurrent();
     bool Running() const {
         return ConvertState == TConvertState::Running || ConvertState == TConvertState::Paused ||
@@ -202,6 +205,9 @@ private:
     int Converted_ = 0;
     bool ShuttingDown_ = false;
     bool ContinuePending_ = false; // a posted end message may continue the batch
-    int FlashStartDepth_ = 0;      // the OFlash run is on the stack (it runs the event loop)
+    bool FlashRunning_ = false;    // an OFlash run has started and not yet told its end
+    bool BatchActive_ = false;     // the convert command started a walk of the list
+    bool BatchStopped_ = false;    // the author stopped the whole batch
+    std::vector<std::string> BatchFailures_;
     bool NextAfterFlashRun_ = false;
 };

@@ -1,9 +1,9 @@
 #include "core/OaviWindowConversion.h"
 
 #include "acquire/VideoCaptureUnit.h"
+#include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
 #include "container/uVideoEncode.h"
-#include "core/uProgressSink.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/LMSetVideoInfoUnit.h"
 #include "sound/uMP3SoundControl.h"
@@ -72,9 +72,6 @@ public:
         : Token(Token), Alive_(std::make_shared<std::atomic<bool>>(true)),
           Queued_(Progress, Alive_), Job_(std::move(Params), ProgramFolder) {
         Job_.SetCancelFlag(&Cancel_);
-        // The window keeps the path through vdub's bitmaps until a setting chooses the
-        // in-process decoding the command line uses by default.
-        Job_.SetFrameSource(std::make_unique<TVdubFrameSource>(ProgramFolder));
         std::weak_ptr<std::atomic<bool>> Alive = Alive_;
         Worker_ = std::thread([this, Alive, Done = std::move(Done)] {
             TOaviJobResult R;
@@ -199,6 +196,12 @@ public:
             throw std::runtime_error(Source_.Job.Source + ": the capture took no picture");
         TLMSetVideoInfo& Profile = *Set_->VideoInfo;
         Profile.CompressGrade = Source_.Job.Quality;
+        Profile.DelayTime = Source_.Job.DelayTime;
+        Profile.VideoType = Source_.Job.VideoType;
+        if (Source_.Job.Width > 0 && Source_.Job.Height > 0) {
+            Profile.VideoWidth = Source_.Job.Width;
+            Profile.VideoHeight = Source_.Job.Height;
+        }
         // The pictures were taken at the capture rate, so that is the video's rate.
         Profile.PlaySpeed = Capture_.CaptureRate;
         Profile.BaseFrames.clear();
@@ -230,6 +233,10 @@ public:
 
     // Ends everything and removes the work folder this run made.
     void Discard() {
+        if (Unwatch) {
+            Unwatch();
+            Unwatch = nullptr;
+        }
         Capture_.Stop();
         Sound_.Release();
         if (MadeWork_) {
@@ -240,6 +247,8 @@ public:
     }
     bool CanPause() const { return true; }
     TVideoCapture& Capture() { return Capture_; }
+    const TOaviWindowSource& Source() const { return Source_; }
+    std::function<void()> Unwatch; // stops watching the movie's end
 
 private:
     bool MakeWorkFolder(std::string& Why) {
@@ -298,6 +307,8 @@ bool TOaviWindowConversion::Start(uint64_t Token, std::string& Why) {
             Source.Job, ProgramFolder_, Progress_, Token, [this](TListedRun& Run) {
                 Result_ = Run.Result;
                 const uint64_t T = Run.Token;
+                for (const std::string& Warning : Result_.Warnings)
+                    Warn(Run.Result.Output.empty() ? Warning : Run.Result.Output + ": " + Warning);
                 if (Result_.Ok) {
                     if (OnFinished)
                         OnFinished(T);
@@ -312,8 +323,16 @@ bool TOaviWindowConversion::Start(uint64_t Token, std::string& Why) {
         Live_.reset();
         return false;
     }
-    if (const std::string Warning = Live_->SoundWarning(); !Warning.empty())
+    if (const std::string Warning = Live_->SoundWarning(); !Warning.empty()) {
         Progress_.ShowStatus(Warning, true);
+        Warn(Warning);
+    }
+    if (Live_->Source().WatchEnd)
+        Live_->Unwatch = Live_->Source().WatchEnd([this, Token] {
+            // The movie's last frame ends the capture once, as a stop would.
+            if (Live_ && OnFinished)
+                OnFinished(Token);
+        });
     Live_->Capture().OnFailed = [this, Token](const std::string& Reason) {
         // The capture has stopped; nothing of it is kept.
         Live_->Discard();
@@ -321,6 +340,11 @@ bool TOaviWindowConversion::Start(uint64_t Token, std::string& Why) {
             OnFailed(Reason, Token);
     };
     return true;
+}
+
+void TOaviWindowConversion::Warn(const std::string& Text) {
+    if (OnWarning)
+        OnWarning(Text);
 }
 
 bool TOaviWindowConversion::CanPause() const {

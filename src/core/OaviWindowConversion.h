@@ -33,6 +33,9 @@ struct TOaviWindowSource {
     int Volume = 80;             // recording volume (OAVIVolume)
     std::function<void()> Play;  // the player plays (or continues)
     std::function<void()> Pause; // the player pauses
+    // Calls Ended (from the event loop) the first time the movie reaches its last frame;
+    // returns what stops watching. Empty: the source's end is told by the player.
+    std::function<std::function<void()>(std::function<void()> Ended)> WatchEnd;
 };
 
 class TOaviWindowConversion : public TConversionPort {
@@ -49,6 +52,9 @@ public:
     // On the window's thread: the source was written, or failed (reason names the file).
     std::function<void(uint64_t Token)> OnFinished;
     std::function<void(const std::string& Why, uint64_t Token)> OnFailed;
+    // On the window's thread: something the user should know about a source that was
+    // converted all the same (a sound that could not be recorded, frames the file lacks).
+    std::function<void(const std::string& Text)> OnWarning;
 
     bool Start(uint64_t Token, std::string& Why) override;
     bool CanPause() const override;
@@ -65,6 +71,7 @@ public:
 
 private:
     class TListedRun;
+    void Warn(const std::string& Text);
     class TLiveRun;
 
     std::string ProgramFolder_;

@@ -1,6 +1,7 @@
 #pragma once
-// The root object graph. Everything that lives longer than one conversion hangs off the
-// one root `PublicRoot`; the only member ever replaced is the current model set
+// The object graph of one program: the window or one command of `omm` builds a TPublic
+// and hands it to what needs it; there is no global. Everything that lives longer than
+// one conversion hangs off it; the only member ever replaced is the current model set
 // (`PublicConst->LMSet`), so nothing may keep a pointer to it across a model switch.
 //
 // Each holder creates its members in its constructor and frees them in its destructor,
@@ -17,11 +18,8 @@ class TFlashComponent;
 class TFlashResManager;
 class TLMSetConst;
 class TLMSetControl;
-class TMediaResManager;
-class TOAVITranslateControl;
 class TProgressSink;
 class TSystemParameter;
-class TVideoControl;
 
 // ---- Message box ------------------------------------------------------------------------
 
@@ -96,20 +94,12 @@ public:
     TPublicComponent(const TPublicComponent&) = delete;
     TPublicComponent& operator=(const TPublicComponent&) = delete;
 
-    std::unique_ptr<TVideoControl> VideoControl;
     std::unique_ptr<TDistillSound> DistillSound;
-};
-
-class TPublicOperate {
-public:
-    TPublicOperate();
-    ~TPublicOperate();
-    // MediaTranslateControl and MediaPlayerControl join here.
 };
 
 class TPublicGUIComponent {
 public:
-    TPublicGUIComponent();
+    explicit TPublicGUIComponent(TPublicConst& Const);
     ~TPublicGUIComponent();
     TPublicGUIComponent(const TPublicGUIComponent&) = delete;
     TPublicGUIComponent& operator=(const TPublicGUIComponent&) = delete;
@@ -121,7 +111,7 @@ public:
 
 class TPublicObject {
 public:
-    TPublicObject(QObject* Form, const std::string& ProgramFolder);
+    TPublicObject(QObject* Form, const std::string& ProgramFolder, TPublicConst& Const);
     ~TPublicObject();
     TPublicObject(const TPublicObject&) = delete;
     TPublicObject& operator=(const TPublicObject&) = delete;
@@ -132,8 +122,6 @@ public:
     std::unique_ptr<TPublicGUIComponent> GUIComponent;
     std::unique_ptr<TPublicComponent> PublicComponent;
     std::unique_ptr<TFlashResManager> FlashResManager;
-    std::unique_ptr<TMediaResManager> MediaResManager; // the frame list of an OAVI conversion
-    std::unique_ptr<TPublicOperate> PublicOperate;
 };
 
 class TPublic {
@@ -150,17 +138,7 @@ public:
     std::unique_ptr<TPublicObject> PublicObject;
     std::unique_ptr<TPublicConst> PublicConst;
     std::unique_ptr<TPublicFunction> PublicFunction;
-
-    // A controller for one OAVI conversion of listed sources over this root's video
-    // control, settings and frame list; it asks for the current model set on every use,
-    // so it survives model switches. It refers to the root's members: free it first.
-    std::unique_ptr<TOAVITranslateControl> NewOAVITranslateControl(TProgressSink& Progress);
 };
-
-// The root; null before the program builds it and after it is freed. Assign only a
-// completely built root (PublicRoot = std::make_unique<TPublic>(...)), so that it is null
-// while the graph is being built, and free it with PublicRoot.reset().
-extern std::unique_ptr<TPublic> PublicRoot;
 
 // Observes construction and destruction of the graph's members ("create X" / "free X",
 // in order); for tests. Pass an empty function to stop.

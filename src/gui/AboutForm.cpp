@@ -11,13 +11,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent) {
+TAboutForm::TAboutForm(const TPublic& Root, QWidget* Parent) : QDialog(Parent) {
     setWindowTitle("OndrelMediaMaker");
     setFixedSize(420, 245);
     OpenSite = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
 
-    const std::string title = PublicRoot ? PublicRoot->PublicConst->Title : "";
-    const std::string version = PublicRoot ? PublicRoot->PublicConst->Version : "";
+    const std::string title = Root.PublicConst->Title;
+    const std::string version = Root.PublicConst->Version;
     auto* row = new QHBoxLayout(this);
     Image1 = new QLabel(this);
     Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));

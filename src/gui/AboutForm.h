@@ -7,10 +7,12 @@
 
 class QLabel;
 
+class TPublic;
+
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutForm(QWidget* Parent = nullptr);
+    explicit TAboutForm(const TPublic& Root, QWidget* Parent = nullptr);
 
     static constexpr const char* SiteAddress = "https://www.ondrel.com";
 

@@ -24,7 +24,8 @@ QStringList toList(const std::vector<std::string>& items) {
 }
 } // namespace
 
-TFrameParamSettingsForm::TFrameParamSettingsForm(QWidget* Parent) : QDialog(Parent) {
+TFrameParamSettingsForm::TFrameParamSettingsForm(TPublic& Root, QWidget* Parent)
+    : QDialog(Parent), Root_(Root) {
     setWindowTitle(QString::fromUtf8("压缩参数设置"));
     auto* column = new QVBoxLayout(this);
     auto* quality = new QFormLayout;
@@ -77,9 +78,7 @@ TFrameParamSettingsForm::TFrameParamSettingsForm(QWidget* Parent) : QDialog(Pare
 }
 
 void TFrameParamSettingsForm::FormShow() {
-    const int stored =
-        PublicRoot ? PublicRoot->PublicConst->SystemParameter->SamplingParameter->CompressQuality
-                   : 1;
+    const int stored = Root_.PublicConst->SystemParameter->SamplingParameter->CompressQuality;
     {
         QSignalBlocker block(cmbVideoCompress);
         cmbVideoCompress->setCurrentIndex(frame_params::Preset(stored) ? stored : -1);
@@ -110,8 +109,8 @@ void TFrameParamSettingsForm::btnOKClick() {
                                          MbOk | MbIconError);
         return;
     }
-    if (PublicRoot && cmbVideoCompress->currentIndex() >= 0)
-        PublicRoot->PublicConst->SystemParameter->SamplingParameter->CompressQuality =
+    if (cmbVideoCompress->currentIndex() >= 0)
+        Root_.PublicConst->SystemParameter->SamplingParameter->CompressQuality =
             cmbVideoCompress->currentIndex();
     accept();
 }

@@ -8,10 +8,12 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+class TPublic;
+
 class TFrameParamSettingsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrameParamSettingsForm(QWidget* Parent = nullptr);
+    explicit TFrameParamSettingsForm(TPublic& Root, QWidget* Parent = nullptr);
 
     QComboBox* cmbVideoCompress = nullptr;
     QComboBox* cmbKeyFrameNum = nullptr;
@@ -26,4 +28,7 @@ public:
     void FormShow();
     void cmbVideoCompressChange();
     void btnOKClick();
+
+private:
+    TPublic& Root_;
 };

@@ -35,7 +35,7 @@ const QStringList& THintForm::Pages() {
     return pages;
 }
 
-THintForm::THintForm(QWidget* Parent) : QDialog(Parent) {
+THintForm::THintForm(TPublic& Root, QWidget* Parent) : QDialog(Parent), Root_(Root) {
     setWindowTitle(QString::fromUtf8("欢迎使用OndrelMediaMaker程序"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(326, 196);
@@ -65,9 +65,7 @@ THintForm::THintForm(QWidget* Parent) : QDialog(Parent) {
 
     mmHint->setPlainText(Pages().front());
     btnPrev->setEnabled(false);
-    if (PublicRoot)
-        ckbNeverShow->setChecked(
-            !PublicRoot->PublicConst->SystemParameter->SettingParameter->ShowHintForm);
+    ckbNeverShow->setChecked(!Root_.PublicConst->SystemParameter->SettingParameter->ShowHintForm);
 }
 
 THintForm::~THintForm() {
@@ -108,10 +106,10 @@ void THintForm::done(int Result) {
 }
 
 void THintForm::storeChoice() {
-    if (Stored_ || !PublicRoot)
+    if (Stored_)
         return;
     Stored_ = true;
-    TSettingParameter& setting = *PublicRoot->PublicConst->SystemParameter->SettingParameter;
+    TSettingParameter& setting = *Root_.PublicConst->SystemParameter->SettingParameter;
     const bool show = !ckbNeverShow->isChecked();
     // An unchanged choice is already in the file; writing it again (with its flush to
     // disk) would only hold up the window.
@@ -121,6 +119,6 @@ void THintForm::storeChoice() {
     try {
         setting.SaveAll();
     } catch (const EIniFileError& e) {
-        PublicRoot->PublicFunction->ShowMessageBox(e.what(), "OndrelMediaMaker", MbIconError);
+        Root_.PublicFunction->ShowMessageBox(e.what(), "OndrelMediaMaker", MbIconError);
     }
 }

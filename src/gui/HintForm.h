@@ -10,10 +10,12 @@ class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 
+class TPublic;
+
 class THintForm : public QDialog {
     Q_OBJECT
 public:
-    explicit THintForm(QWidget* Parent = nullptr);
+    explicit THintForm(TPublic& Root, QWidget* Parent = nullptr);
     ~THintForm() override;
 
     static const QStringList& Pages();
@@ -33,5 +35,6 @@ protected:
 
 private:
     void storeChoice();
+    TPublic& Root_;
     bool Stored_ = false;
 };

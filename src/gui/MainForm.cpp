@@ -32,9 +32,6 @@
 #include <QVBoxLayout>
 #include <exception>
 
-using main_form::flash;
-using main_form::sampling;
-
 namespace {
 
 // The zoom box reports an emptied text through its editor only.
@@ -118,10 +115,10 @@ TMainForm::TMainForm(const std::string& IniFileName, QWidget* Parent) : QMainWin
     setFixedSize(ClientWidth, ClientHeight);
 
     // Steps 2 and 3: the root, the caption, the Flash binding, the settings.
-    PublicRoot = std::make_unique<TPublic>(this, IniFileName);
-    TSystemParameter& system = *PublicRoot->PublicConst->SystemParameter;
+    Root_ = std::make_unique<TPublic>(this, IniFileName);
+    TSystemParameter& system = *Root_->PublicConst->SystemParameter;
     system.SamplingParameter->StatusSink = StatusBar_.get();
-    TLMSetControl& control = *PublicRoot->PublicObject->GUIComponent->LMSetControl;
+    TLMSetControl& control = *Root_->PublicObject->GUIComponent->LMSetControl;
     control.GUI->Window = this;
     guarded("读取设置", [&] { control.GUI->InitMainWindow(); });
 
@@ -143,7 +140,7 @@ TMainForm::TMainForm(const std::string& IniFileName, QWidget* Parent) : QMainWin
             [this] { AreaGridEdited(vgTargetArea); });
 
     // Step 7: the settings dialog, linked to the area rows.
-    Settings_ = new TSettingsForm(this);
+    Settings_ = new TSettingsForm(*Root_, this);
     Settings_->BindRelatingRows(vgSimplingArea, vgTargetArea);
     system.SamplingParameter->SamplingAreaApplied = [this] {
         ShowSamplingGridArea(sampling().SimplingArea);
@@ -171,11 +168,10 @@ TMainForm::~TMainForm() {
     delete Settings_;
     Settings_ = nullptr;
     TPublicFunction::SetMessageBoxPresenter({});
-    if (PublicRoot && PublicRoot->PublicObject->FlashComponent->Flash == FlashControl_.get())
-        PublicRoot->PublicObject->FlashComponent->Flash = nullptr;
-    if (PublicRoot)
-        PublicRoot->PublicObject->GUIComponent->LMSetControl->GUI->Window = nullptr;
-    PublicRoot.reset();
+    if (Root_->PublicObject->FlashComponent->Flash == FlashControl_.get())
+        Root_->PublicObject->FlashComponent->Flash = nullptr;
+    Root_->PublicObject->GUIComponent->LMSetControl->GUI->Window = nullptr;
+    Root_.reset();
 }
 
 // ---- Components ---------------------------------------------------------------------------
@@ -232,6 +228,8 @@ void TMainForm::buildActions() {
         {"acPauseConvert", "转换", "暂停采样", nullptr, 16, &TMainForm::acConvertExecute, false},
         {"acContinueConvert", "转换", "继续采样", nullptr, 15, &TMainForm::acConvertExecute, false},
         {"acStopConvert", "转换", "停止采样", nullptr, 17, &TMainForm::acStopConvertExecute, false},
+        {"acStopBatch", "转换", "停止全部", "停止当前文件和列表中其余的文件", -1,
+         &TMainForm::acStopBatchExecute, false},
         {"acConvertInfo", "转换", "采样信息", "显示采样信息", -1, &TMainForm::acConvertInfoExecute,
          true},
         {"acEmulate", "转换", "仿真", nullptr, -1, &TMainForm::acEmulateExecute, false},
@@ -289,6 +287,7 @@ void TMainForm::buildMenus() {
     mmiConvert = Action("acConvert");
     miConvert->addAction(mmiConvert);
     miConvert->addAction(Action("acStopConvert"));
+    miConvert->addAction(Action("acStopBatch"));
     miConvert->addSeparator();
     miConvert->addAction(Action("acConvertInfo"));
     miSetting = menuBar()->addMenu(QString::fromUtf8("设置"));
@@ -456,8 +455,8 @@ void TMainForm::SetPlaybackService(TPlaybackService* Service) {
 
 void TMainForm::SetConversionService(TConversionService* Service) {
     Conversion_ = Service;
-    for (const char* name :
-         {"acConvert", "acPauseConvert", "acContinueConvert", "acStopConvert", "acEmulate"})
+    for (const char* name : {"acConvert", "acPauseConvert", "acContinueConvert", "acStopConvert",
+                             "acStopBatch", "acEmulate"})
         States_.SetAvailable(name, Service != nullptr);
 }
 
@@ -470,7 +469,7 @@ void TMainForm::SetUpdateService(TUpdateService* Service) {
 
 void TMainForm::EnterBusy() {
     EverBusy_ = true;
-    PublicRoot->PublicObject->GUIComponent->Busy = true;
+    Root_->PublicObject->GUIComponent->Busy = true;
     if (!SavedBusyCursor_) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         SavedBusyCursor_ = true;
@@ -553,7 +552,7 @@ void TMainForm::AddConvertInfo(const std::string& Line) {
 // ---- Area grids ---------------------------------------------------------------------------
 
 void TMainForm::buildAreaRows() {
-    const TLMSetConst* set = PublicRoot->PublicConst->LMSet.get();
+    const TLMSetConst* set = Root_->PublicConst->LMSet.get();
     for (auto [grid, kind] : {std::pair{vgSimplingArea, TAreaGridKind::Sampling},
                               std::pair{vgTargetArea, TAreaGridKind::Target}}) {
         const auto rules = AreaGridRows(kind, set);
@@ -615,7 +614,7 @@ void TMainForm::AreaGridEdited(TPropertyGrid* Grid) {
 void TMainForm::fillModelBox(bool ApplyModel) {
     const TKindModels models =
         ModelsForKind(cmbMediaType->currentText().toStdString(), sampling(),
-                      PublicRoot->PublicConst->SystemParameter->ScriptParameter->ModelName.Name);
+                      Root_->PublicConst->SystemParameter->ScriptParameter->ModelName.Name);
     {
         QSignalBlocker block(cmbLMSet);
         cmbLMSet->clear();
@@ -656,18 +655,18 @@ void TMainForm::cmbLMSetChange() {
 void TMainForm::FormShow() {
     // Values the settings file held outside their range were read as defaults; say so
     // once, naming the file, before the close writes the defaults over them.
-    const TSystemParameter& system = *PublicRoot->PublicConst->SystemParameter;
+    const TSystemParameter& system = *Root_->PublicConst->SystemParameter;
     if (!system.SamplingParameter->LoadWarnings.empty()) {
         std::string text = "设置文件 " + system.IniFileName + " 中的以下数值无效，已改用默认值：";
         for (const std::string& warning : system.SamplingParameter->LoadWarnings)
             text += "\n" + warning;
-        PublicRoot->PublicFunction->ShowMessageBox(text, "OndrelMediaMaker", MbIconWarning);
+        Root_->PublicFunction->ShowMessageBox(text, "OndrelMediaMaker", MbIconWarning);
     }
     guarded("初始化", [this] {
         Settings_->BindRelatingRows(vgSimplingArea, vgTargetArea);
         acRectInitExecute();
     });
-    if (PublicRoot->PublicConst->SystemParameter->SettingParameter->ShowHintForm)
+    if (Root_->PublicConst->SystemParameter->SettingParameter->ShowHintForm)
         guarded("操作提示", [this] { acShowHintFormExecute(); });
     if (Update_)
         guarded("检查更新", [this] { Update_->CheckForUpdate(false); });
@@ -677,11 +676,11 @@ void TMainForm::FormShow() {
 
 bool TMainForm::SaveSettingsOnExit() {
     try {
-        PublicRoot->PublicConst->SaveSettings();
+        Root_->PublicConst->SaveSettings();
         return true;
     } catch (const std::exception& e) {
-        PublicRoot->PublicFunction->ShowMessageBox(std::string("设置未能保存：") + e.what(),
-                                                   "OndrelMediaMaker", MbIconError);
+        Root_->PublicFunction->ShowMessageBox(std::string("设置未能保存：") + e.what(),
+                                              "OndrelMediaMaker", MbIconError);
         return false;
     }
 }
@@ -746,5 +745,13 @@ void TMainForm::SetCaption(const std::string& Caption) {
 
 void TMainForm::BindFlash() {
     FlashControl_ = std::make_unique<TSwfPlayerControl>(SWF->Player());
-    PublicRoot->PublicObject->FlashComponent->Flash = FlashControl_.get();
+    Root_->PublicObject->FlashComponent->Flash = FlashControl_.get();
+}
+
+TSamplingParameter& TMainForm::sampling() const {
+    return *Root_->PublicConst->SystemParameter->SamplingParameter;
+}
+
+TFlashComponent& TMainForm::flash() const {
+    return *Root_->PublicObject->FlashComponent;
 }

@@ -24,6 +24,9 @@ class QSpinBox;
 class QToolBar;
 class QToolButton;
 class TPropertyGrid;
+class TPublic;
+class TSamplingParameter;
+class TFlashComponent;
 class TSettingsForm;
 class TStatusBarControl;
 class TSwfPlayerControl;
@@ -35,8 +38,8 @@ class SwfWidget;
 class TMainForm : public QMainWindow, public TMainWindowPort, public TMainWindowControls {
     Q_OBJECT
 public:
-    // IniFileName empty: the default settings file. Builds the root (PublicRoot), reads
-    // the settings and selects the saved model and the OAVI kind.
+    // IniFileName empty: the default settings file. Builds the window's object graph
+    // (Root), reads the settings and selects the saved model and the OAVI kind.
     explicit TMainForm(const std::string& IniFileName = {}, QWidget* Parent = nullptr);
     ~TMainForm() override;
 
@@ -129,6 +132,8 @@ public:
 
     TStatusBarControl& StatusBarControl() { return *StatusBar_; }
     TSettingsForm& SettingsForm() { return *Settings_; }
+    // The window's object graph: settings, current model, engine objects.
+    TPublic& Root() { return *Root_; }
     QString CaptionText() const { return Caption_; }
 
 protected:
@@ -148,6 +153,8 @@ private:
     void fillModelBox(bool ApplyModel);
     // Runs Body; a failure is shown in a box naming the command, and the window goes on.
     template <class F> void guarded(const char* Command, F&& Body);
+    TSamplingParameter& sampling() const;
+    TFlashComponent& flash() const;
     template <class F> void aroundFlashPause(F&& Body);
 
     void acFileOpenExecute();
@@ -157,6 +164,7 @@ private:
     void acLoopExecute();
     void acConvertExecute();
     void acStopConvertExecute();
+    void acStopBatchExecute();
     void acConvertInfoExecute();
     void acEmulateExecute();
     void acSettingExecute();
@@ -174,6 +182,7 @@ private:
 
     TActionStates States_;
     std::unique_ptr<TStatusBarControl> StatusBar_;
+    std::unique_ptr<TPublic> Root_;
     std::unique_ptr<TSwfPlayerControl> FlashControl_;
     TSettingsForm* Settings_ = nullptr; // owned as a child window
     TMediaOpenService* MediaOpen_ = nullptr;

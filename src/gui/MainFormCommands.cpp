@@ -19,9 +19,6 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-using main_form::flash;
-using main_form::sampling;
-
 // ---- Commands -----------------------------------------------------------------------------
 
 void TMainForm::acFileOpenExecute() {
@@ -75,6 +72,11 @@ void TMainForm::acStopConvertExecute() {
         Conversion_->StopConvert();
 }
 
+void TMainForm::acStopBatchExecute() {
+    if (Conversion_)
+        Conversion_->StopBatch();
+}
+
 void TMainForm::acConvertInfoExecute() {
     ShowConvertInfo(Action("acConvertInfo")->isChecked());
 }
@@ -95,10 +97,10 @@ void TMainForm::acSettingExecute() {
         Settings_->SetOAVIMode(IsOAVIKind(cmbMediaType->currentText().toStdString()));
         Settings_->LoadFromSettings();
         Settings_->Open();
-        PublicRoot->PublicObject->GUIComponent->LMSetControl->GUI->RefreshFlash();
+        Root_->PublicObject->GUIComponent->LMSetControl->GUI->RefreshFlash();
         // The box shows the model that is current now (the dialog may have switched it);
         // a model the kind does not list leaves the box as it was.
-        const QString model = QString::fromStdString(PublicRoot->PublicConst->LMSet->ModelName);
+        const QString model = QString::fromStdString(Root_->PublicConst->LMSet->ModelName);
         if (cmbLMSet->currentText().toUpper() != model.toUpper() &&
             cmbLMSet->findText(model, Qt::MatchFixedString) >= 0) {
             QSignalBlocker block(cmbLMSet);
@@ -109,14 +111,14 @@ void TMainForm::acSettingExecute() {
 
 void TMainForm::acAboutExecute() {
     aroundFlashPause([this] {
-        TAboutForm about(this);
+        TAboutForm about(*Root_, this);
         about.exec();
     });
 }
 
 void TMainForm::acShowHintFormExecute() {
     aroundFlashPause([this] {
-        THintForm hint(this);
+        THintForm hint(*Root_, this);
         hint.exec();
     });
 }
@@ -205,6 +207,6 @@ void TMainForm::sedtZoomPercentChange() {
 }
 
 void TMainForm::acFrameParamExecute() {
-    TFrameParamSettingsForm dialog(this);
+    TFrameParamSettingsForm dialog(*Root_, this);
     dialog.exec();
 }

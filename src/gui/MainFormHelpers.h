@@ -10,34 +10,22 @@
 #include <exception>
 #include <string>
 
-namespace main_form {
-
-inline TSamplingParameter& sampling() {
-    return *PublicRoot->PublicConst->SystemParameter->SamplingParameter;
-}
-
-inline TFlashComponent& flash() {
-    return *PublicRoot->PublicObject->FlashComponent;
-}
-
-} // namespace main_form
-
 template <class F> void TMainForm::guarded(const char* Command, F&& Body) {
     try {
         Body();
     } catch (const std::exception& e) {
-        PublicRoot->PublicFunction->ShowMessageBox(std::string(Command) + "：" + e.what(),
-                                                   "OndrelMediaMaker", MbIconError);
+        Root_->PublicFunction->ShowMessageBox(std::string(Command) + "：" + e.what(),
+                                              "OndrelMediaMaker", MbIconError);
     }
 }
 
 // The about, hint and settings windows stop a playing movie while they are open and
 // start it again afterwards; a movie that was paused stays paused.
 template <class F> void TMainForm::aroundFlashPause(F&& Body) {
-    const bool wasPlaying = main_form::flash().IsPlaying();
+    const bool wasPlaying = flash().IsPlaying();
     if (wasPlaying)
-        main_form::flash().Pause();
+        flash().Pause();
     Body();
     if (wasPlaying)
-        main_form::flash().Play();
+        flash().Play();
 }

@@ -40,6 +40,8 @@ public:
     virtual ~TConversionService() = default;
     virtual void Convert() = 0;
     virtual void StopConvert() = 0;
+    // Stops the current file and the rest of the batch.
+    virtual void StopBatch() = 0;
     // The hidden emulation command: tells the OFlash run to stop.
     virtual void Emulate() = 0;
     // Closing the window: stops a running conversion.

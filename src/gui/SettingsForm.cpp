@@ -29,19 +29,6 @@ using namespace settings_dialog;
 
 namespace {
 
-TSystemParameter& system() {
-    return *PublicRoot->PublicConst->SystemParameter;
-}
-TSamplingParameter& sampling() {
-    return *system().SamplingParameter;
-}
-TLMSetConst* modelSet() {
-    return PublicRoot->PublicConst->LMSet.get();
-}
-TLMSetControl& setControl() {
-    return *PublicRoot->PublicObject->GUIComponent->LMSetControl;
-}
-
 QStringList toList(const std::vector<std::string>& items) {
     QStringList list;
     for (const std::string& item : items)
@@ -107,7 +94,20 @@ void showArea(TPropertyGrid* grid, const TAreaRect& rect) {
 
 } // namespace
 
-TSettingsForm::TSettingsForm(QWidget* Owner) : QDialog(Owner) {
+TSystemParameter& TSettingsForm::system() const {
+    return *Root_.PublicConst->SystemParameter;
+}
+TSamplingParameter& TSettingsForm::sampling() const {
+    return *system().SamplingParameter;
+}
+TLMSetConst* TSettingsForm::modelSet() const {
+    return Root_.PublicConst->LMSet.get();
+}
+TLMSetControl& TSettingsForm::setControl() const {
+    return *Root_.PublicObject->GUIComponent->LMSetControl;
+}
+
+TSettingsForm::TSettingsForm(TPublic& Root, QWidget* Owner) : QDialog(Owner), Root_(Root) {
     setWindowTitle(QString::fromUtf8("参数设置"));
     setFixedSize(398, 327);
     QFont font = this->font();
@@ -339,8 +339,11 @@ void TSettingsForm::buildPages() {
     int left = 82;
     for (QPushButton* button : {btnDefault, btnOK, btnCancel}) {
         button->setGeometry(left, 8, 70, 25);
+        button->setAutoDefault(false);
         left += 90;
     }
+    // Enter confirms what the user chose (never the defaults); Esc cancels.
+    btnOK->setDefault(true);
     column->addWidget(bottom);
     connect(btnOK, &QPushButton::clicked, this, &TSettingsForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TSettingsForm::btnCancelClick);

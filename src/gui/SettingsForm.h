@@ -19,13 +19,18 @@ class QSlider;
 class QSpinBox;
 class QTabWidget;
 class TPropertyGrid;
+class TPublic;
+class TSystemParameter;
+class TSamplingParameter;
+class TLMSetConst;
+class TLMSetControl;
 struct TAreaRect;
 
 class TSettingsForm : public QDialog {
     Q_OBJECT
 public:
-    // FormCreate: builds the pages and rows and loads the settings of PublicRoot.
-    explicit TSettingsForm(QWidget* Owner);
+    // FormCreate: builds the pages and rows and loads the settings of Root.
+    TSettingsForm(TPublic& Root, QWidget* Owner);
 
     bool OAVIMode = false;
     void SetOAVIMode(bool Value);
@@ -130,6 +135,12 @@ private:
     void updateLM63Controls();
     void relatedChange(TPropertyGrid* Grid, int Row);
     std::string currentModel() const;
+    TSystemParameter& system() const;
+    TSamplingParameter& sampling() const;
+    TLMSetConst* modelSet() const;
+    TLMSetControl& setControl() const;
+
+    TPublic& Root_;
 
     TPropertyGrid* MainSampling_ = nullptr;
     TPropertyGrid* MainTarget_ = nullptr;

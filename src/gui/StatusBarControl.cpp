@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
+#include <QTimer>
 
 TStatusBarControl::TStatusBarControl(QLabel* BottomLeft, QWidget* BottomClient)
     : BottomLeft_(BottomLeft), BottomClient_(BottomClient) {
@@ -58,10 +59,19 @@ void TStatusBarControl::EndProgress() {
         ShowPlayerDisplay(true);
 }
 
-void TStatusBarControl::ShowStatus(const std::string&, bool) {
-    // The sampling side's messages are not displayed: the left panel is only cleared.
-    if (BottomLeft_)
-        BottomLeft_->setText(QString());
+void TStatusBarControl::ShowStatus(const std::string& Text, bool AutoRestore) {
+    if (!BottomLeft_)
+        return;
+    const QString Shown = QString::fromStdString(Text);
+    BottomLeft_->setText(Shown);
+    if (!AutoRestore)
+        return;
+    // A passing message gives the panel back to the idle text after a while, unless
+    // something else was shown meanwhile or a step has begun.
+    QTimer::singleShot(RestoreMs, BottomLeft_.data(), [this, Shown] {
+        if (BottomLeft_ && !ProgressBar_ && BottomLeft_->text() == Shown)
+            BottomLeft_->setText(QString::fromUtf8(IdleText));
+    });
 }
 
 void TStatusBarControl::SetCount(long Done, long Total, const std::string& Unit) {

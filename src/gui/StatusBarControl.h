@@ -3,7 +3,7 @@
 // and a progress bar fills the client panel. Outside a step the left panel shows the
 // idle text and the player's time display has the strip.
 
-#include "core/uProgressSink.h"
+#include "base/ProgressSink.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -18,6 +18,8 @@ public:
     ~TStatusBarControl() override;
 
     static constexpr const char* IdleText = "操作状态：待编辑状态";
+    // How long a message shown with AutoRestore stays before the idle text comes back.
+    int RestoreMs = 8000;
 
     // Hides (false) or shows (true) the video player's position bar and time label, when
     // a video player exists; installed by the playback side.
@@ -26,6 +28,8 @@ public:
     void BeginProgress(const std::string& Text) override;
     void SetProgress(int Position, const std::string& Text) override;
     void EndProgress() override;
+    // Shows Text in the left panel (a reason, a warning, a stage of the run); with
+    // AutoRestore the idle text comes back after RestoreMs.
     void ShowStatus(const std::string& Text, bool AutoRestore) override;
     // The bar shows the figures: "120/300 frames  25.0/s  7 s left".
     void SetCount(long Done, long Total, const std::string& Unit) override;

@@ -74,21 +74,38 @@ void TRealTimeClock::StopTimer(TimerId Id) {
     Timers_.erase(It);
 }
 
-void TRealTimeClock::RunUntil(const std::function<bool()>& Done) {
-    while (!Done() && !Interrupted) {
-        QEventLoop Loop;
-        Loop_ = &Loop;
-        QTimer Poll;
-        QObject::connect(&Poll, &QTimer::timeout, &Loop, &QEventLoop::quit);
-        Poll.start(InterruptPollMs);
-        Loop.exec();
-        Loop_ = nullptr;
-    }
+void TRealTimeClock::Run(std::function<bool()> Done, std::function<void()> Finished) {
+    Done_ = std::move(Done);
+    Finished_ = std::move(Finished);
+    Context_ = std::make_unique<QObject>();
+    Poll_ = std::make_unique<QTimer>();
+    QObject::connect(Poll_.get(), &QTimer::timeout, Context_.get(), [this] { Check(); });
+    Poll_->start(InterruptPollMs);
+    Wake();
 }
 
 void TRealTimeClock::Wake() {
-    if (Loop_)
-        Loop_->quit();
+    if (!Finished_ || !Context_)
+        return;
+    // Looked at once the event that woke the clock has unwound.
+    QMetaObject::invokeMethod(
+        Context_.get(), [this] { Check(); }, Qt::QueuedConnection);
+}
+
+void TRealTimeClock::Abandon() {
+    Poll_.reset();
+    Done_ = nullptr;
+    Finished_ = nullptr;
+}
+
+void TRealTimeClock::Check() {
+    if (!Finished_ || !(Interrupted || (Done_ && Done_())))
+        return;
+    Poll_.reset();
+    Done_ = nullptr;
+    std::function<void()> Finished = std::move(Finished_);
+    Finished_ = nullptr;
+    Finished();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -131,7 +148,7 @@ void TMovieClock::StopTimer(TimerId Id) {
     Timers_.erase(Id);
 }
 
-void TMovieClock::RunUntil(const std::function<bool()>& Done) {
+void TMovieClock::Run(std::function<bool()> Done, std::function<void()> Finished) {
     while (!Done() && !Interrupted) {
         // The earliest of the timers and the movie's next frame; ties go by order, then
         // by the timer's age.
@@ -163,4 +180,6 @@ void TMovieClock::RunUntil(const std::function<bool()>& Done) {
             Timers_.erase(Best);
         Tick();
     }
+    if (Finished)
+        Finished();
 }

@@ -4,8 +4,9 @@
 // timeline whichever clock the caller picks:
 //
 // - TRealTimeClock: the window's clock. The player moves on its own timer, the mixer on
-//   the steady clock, timers are QTimers, and the wait keeps the event loop running, so
-//   the author sees and hears the movie.
+//   the steady clock, timers are QTimers of the caller's event loop, and a run returns
+//   at once and ends from that loop, so the author sees and hears the movie and the
+//   window's pause and stop reach the run while it goes on.
 // - TMovieClock: the player's own clock, as fast as the machine allows. Time is virtual:
 //   the clock enters the movie's frames at their times (frame n at n / rate seconds),
 //   mixes the sound up to each moment before anything happens at it, and fires the
@@ -16,8 +17,7 @@
 //   a moment comes after the picture taken at it, and a movie that ends on a cut ends
 //   with that segment rather than with an empty one.
 
-#include <QEventLoop>
-#include <QPointer>
+#include <QObject>
 
 #include <atomic>
 #include <cstdint>
@@ -51,9 +51,14 @@ public:
     virtual TimerId AfterCurrentFrame(std::function<void()> Tick) = 0;
     virtual void StopTimer(TimerId Id) = 0;
     // Runs the clock until Done answers true (asked after every event) or Interrupted
-    // is set. Wake makes a waiting real-time clock look at Done again.
-    virtual void RunUntil(const std::function<bool()>& Done) = 0;
+    // is set, then calls Finished once. The movie clock runs the whole stretch inside
+    // this call; the real-time clock returns at once and lets the caller's event loop
+    // run it (there is no loop of its own), calling Finished from that loop once Done
+    // holds. Wake makes the real-time clock look at Done again soon.
+    virtual void Run(std::function<bool()> Done, std::function<void()> Finished) = 0;
     virtual void Wake() {}
+    // Forgets the stretch being run without finishing it (its owner is going away).
+    virtual void Abandon() {}
     // True for the movie clock: the player must not move on its own timer.
     virtual bool DrivesPlayer() const = 0;
 
@@ -70,18 +75,25 @@ public:
     TimerId StartTimer(int IntervalMs, TClockOrder Order, std::function<void()> Tick) override;
     TimerId AfterCurrentFrame(std::function<void()> Tick) override;
     void StopTimer(TimerId Id) override;
-    void RunUntil(const std::function<bool()>& Done) override;
+    void Run(std::function<bool()> Done, std::function<void()> Finished) override;
     void Wake() override;
+    void Abandon() override;
     bool DrivesPlayer() const override { return false; }
 
 private:
     TimerId Add(int IntervalMs, bool Single, std::function<void()> Tick);
+    void Check();
 
     omm::swf::SwfPlayer& Player_;
     int64_t StartedMs_ = 0;
     std::map<TimerId, std::unique_ptr<QTimer>> Timers_;
     TimerId Next_ = 1;
-    QPointer<QEventLoop> Loop_;
+    // The stretch being run: asked after every event and on a short poll (for an
+    // interruption nobody woke the clock for); Finished is handed to the event loop.
+    std::function<bool()> Done_;
+    std::function<void()> Finished_;
+    std::unique_ptr<QTimer> Poll_;
+    std::unique_ptr<QObject> Context_; // queued calls die with the clock
 };
 
 class TMovieClock : public TRunClock {
@@ -94,7 +106,7 @@ public:
     TimerId StartTimer(int IntervalMs, TClockOrder Order, std::function<void()> Tick) override;
     TimerId AfterCurrentFrame(std::function<void()> Tick) override;
     void StopTimer(TimerId Id) override;
-    void RunUntil(const std::function<bool()>& Done) override;
+    void Run(std::function<bool()> Done, std::function<void()> Finished) override;
     bool DrivesPlayer() const override { return true; }
 
     // Frames the clock has entered since it started.

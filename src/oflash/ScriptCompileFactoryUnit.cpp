@@ -28,11 +28,12 @@ public:
     }
 
 private:
-    // What the compile control shows, passed on.
+    // What the compile control shows, passed on: to the window's list when there is one,
+    // else to whoever listens; never to both, so each line reaches the user once.
     void AddLine(const std::string& Text) override {
         if (Port_)
             Port_->AddLine(Text);
-        if (OnLine)
+        else if (OnLine)
             OnLine(Text);
     }
     void ShowWarning(const std::string& Text, const std::string& Caption) override {

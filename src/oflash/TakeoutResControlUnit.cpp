@@ -3,10 +3,14 @@
 #include "oflash/CreateSamplingCodeUnit.h"
 #include "oflash/FlashComponentUnit.h"
 #include "oflash/FlashResManagerUnit.h"
+#include "platform/audio/RecordingInputs.h"
 #include "platform/swf/SwfPlayer.h"
 #include "settings/SystemParameterUnit.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -23,6 +27,25 @@ bool MatchesWithTemp(const std::string& Name, const std::string& Pattern) {
 std::string RegexQuote(const std::string& Text) {
     static const std::regex Special(R"([.^$|()\[\]{}*+?\\])");
     return std::regex_replace(Text, Special, R"(\$&)");
+}
+
+// The movie a work folder's mark names (empty without a readable mark).
+std::string ReadMark(const fs::path& Mark) {
+    std::error_code Ec;
+    if (fs::symlink_status(Mark, Ec).type() != fs::file_type::regular)
+        return {};
+    std::ifstream In(Mark, std::ios::binary);
+    std::string Name;
+    std::getline(In, Name);
+    return Name;
+}
+
+bool WriteMark(const fs::path& Mark, const std::string& Movie) {
+    if (ReadMark(Mark) == Movie)
+        return true;
+    std::ofstream Out(Mark, std::ios::binary | std::ios::trunc);
+    Out << Movie << "\n";
+    return bool(Out.flush());
 }
 
 } // namespace
@@ -56,6 +79,11 @@ TTakeoutResControl::TTakeoutResControl(const TOFlashRunContext& Context,
 TTakeoutResControl::~TTakeoutResControl() {
     for (auto& C : Connections_)
         QObject::disconnect(C);
+    for (TRunClock::TimerId Id : BoundTimers_)
+        Context_.Clock.StopTimer(Id);
+    // A run given up before its end must not be finished by the clock afterwards.
+    if (Running_)
+        Context_.Clock.Abandon();
 }
 
 bool TTakeoutResControl::Sampling() const {
@@ -65,6 +93,8 @@ bool TTakeoutResControl::Sampling() const {
 
 void TTakeoutResControl::LoadParameters() {
     SourceFile = Context_.System.MediaFileName;
+    if (MaxRunMs <= 0)
+        MaxRunMs = int64_t(Context_.System.SamplingParameter->RecordTime) * 60000;
     ImageInterval = Context_.System.SamplingParameter->ImageSimplingTimeSpace;
     SoundInterval = Context_.System.SamplingParameter->SoundSimplingTimeSpace;
 }
@@ -114,7 +144,7 @@ bool TTakeoutResControl::IsOwnClip(const std::string& Name) {
 }
 
 bool TTakeoutResControl::IsOwnWorkEntry(const std::string& Name) const {
-    if (Name == "Image" || Name == "Sound")
+    if (Name == "Image" || Name == "Sound" || Name == WorkMarkName)
         return true;
     const std::string Movie = ExtractFileName(SourceFile);
     const std::string Script = TSystemParameter::ChangeExt(Movie, "os");
@@ -145,9 +175,18 @@ bool TTakeoutResControl::PrepareFolders(std::string& Why) {
     std::error_code Ec;
     const fs::file_status Work = fs::symlink_status(WorkFolder, Ec);
     std::vector<fs::path> Remove;
+    const fs::path Mark = fs::path(WorkFolder) / WorkMarkName;
+    const std::string Movie = ExtractFileName(SourceFile);
     if (fs::exists(Work)) {
         if (!fs::is_directory(Work)) {
             Why = WorkFolder + " is in the way of the work folder: it is not a folder we created";
+            return false;
+        }
+        // Only a folder an earlier run of this movie made (and marked) is ours to clear:
+        // files in any other folder of that name are the author's, whatever their names.
+        if (ReadMark(Mark) != Movie) {
+            Why = WorkFolder + " already exists and was not made by a run of " + Movie +
+                  "; move it away or rename the movie (nothing was deleted)";
             return false;
         }
         auto Scan = [&](const std::string& Folder, auto Own) -> bool {
@@ -200,6 +239,10 @@ bool TTakeoutResControl::PrepareFolders(std::string& Why) {
             Why = Folder + ": cannot create the folder" + (Ec ? " (" + Ec.message() + ")" : "");
             return false;
         }
+        if (Folder == WorkFolder && !WriteMark(Mark, Movie)) {
+            Why = Mark.string() + ": cannot mark the work folder as this run's";
+            return false;
+        }
     }
     Context_.Resources.ResList.Clear();
     const TAreaRect& Target = Context_.System.SamplingParameter->TargetArea;
@@ -218,19 +261,37 @@ void TTakeoutResControl::ScheduleEnd(const std::string& Reason) {
     if (EndScheduled_)
         return;
     EndScheduled_ = true;
+    LastFrameSeen_ = true;
+    LastFrameMs_ = Context_.Clock.NowMs();
+    EndAfterSound(Reason);
+}
+
+// The movie's last frame is the end, unless the movie is a single still picture whose
+// sound still plays (a slide with its spoken explanation): then the run goes on, frame
+// by frame, until the sound has ended, for at most SoundTailMs (a sound that loops for
+// ever would otherwise hold the run until the longest sampling time). A movie of more
+// frames carries its sound with its frames (stream sound stays queued ahead of the
+// picture, so the mixer is never silent at its last frame).
+void TTakeoutResControl::EndAfterSound(const std::string& Reason) {
     Context_.Clock.AfterCurrentFrame([this, Reason] {
         if (StopRequested || !Running_)
             return;
+        if (Context_.Player.TotalFrames() <= 1 && Context_.Inputs.Mixer().voiceCount() > 0 &&
+            Context_.Clock.NowMs() - LastFrameMs_ < SoundTailMs) {
+            EndAfterSound(Reason);
+            return;
+        }
         EndReason_ = Reason;
         SetStopRequested(true);
     });
 }
 
-bool TTakeoutResControl::Start() {
+bool TTakeoutResControl::Start(std::function<void()> Ended) {
     StopRequested = false;
     LastError_.clear();
     EndReason_.clear();
     EndScheduled_ = false;
+    LastFrameSeen_ = false;
     PicturesTaken_ = SegmentsReported_ = 0;
     LoadParameters();
     if (!CheckSettings(LastError_))
@@ -273,10 +334,57 @@ bool TTakeoutResControl::Start() {
     Running_ = true;
     if (Player.TotalFrames() <= 1)
         ScheduleEnd("the movie's last frame");
+    StartBounds();
 
     if (SoundThread.Start())
         ImageThread.Start();
-    Context_.Clock.RunUntil([this] { return StopRequested; });
+    Context_.Clock.Run([this] { return StopRequested; },
+                       [this, Ended = std::move(Ended)] {
+                           End();
+                           if (Ended)
+                               Ended();
+                       });
+    return true;
+}
+
+// A run ends at the movie's last frame; these bounds end the runs that would not: a
+// movie that loops or waits before its last frame (its stated length has passed), a run
+// longer than the longest sampling time, and more pictures than any courseware holds.
+void TTakeoutResControl::StartBounds() {
+    const omm::swf::SwfPlayer& Player = Context_.Player;
+    const double Rate = Player.FrameRate();
+    if (Rate > 0 && Player.TotalFrames() > 1) {
+        // One frame of grace, so a movie that ends on its last frame ends there.
+        const double Seconds = (Player.TotalFrames() + 1) / Rate;
+        if (Seconds * 1000 < MaxRunMs) {
+            char Text[96];
+            std::snprintf(Text, sizeof Text, "%.1f s", Player.TotalFrames() / Rate);
+            const std::string Reason = std::string("the movie's length of ") + Text +
+                                       " (it loops or waits before its last frame)";
+            BoundTimers_.push_back(Context_.Clock.StartTimer(int(Seconds * 1000),
+                                                             TClockOrder::MovieEnd, [this, Reason] {
+                                                                 if (!LastFrameSeen_)
+                                                                     EndBy(Reason);
+                                                             }));
+        }
+    }
+    if (MaxRunMs > 0)
+        BoundTimers_.push_back(Context_.Clock.StartTimer(
+            int(std::min<int64_t>(MaxRunMs, std::numeric_limits<int>::max())),
+            TClockOrder::MovieEnd, [this] {
+                EndBy("the longest sampling time of " + std::to_string(MaxRunMs / 60000) +
+                      " min ([SamplingParameter] RecordTime)");
+            }));
+}
+
+void TTakeoutResControl::EndBy(const std::string& Reason) {
+    if (StopRequested || !Running_)
+        return;
+    EndReason_ = Reason;
+    SetStopRequested(true);
+}
+
+void TTakeoutResControl::End() {
     if (!StopRequested) {
         // Interrupted (Ctrl-C): end as the stop command does.
         EndReason_ = "a stop request";
@@ -286,8 +394,10 @@ bool TTakeoutResControl::Start() {
     for (auto& C : Connections_)
         QObject::disconnect(C);
     Connections_.clear();
+    for (TRunClock::TimerId Id : BoundTimers_)
+        Context_.Clock.StopTimer(Id);
+    BoundTimers_.clear();
     StopRequested = false;
-    return LastError_.empty();
 }
 
 void TTakeoutResControl::RequestStop() {
@@ -336,7 +446,8 @@ void TTakeoutResControl::OnImageSampled(const TImageReturnPath& Report) {
     if (!fs::is_regular_file(Report.ImagePath, Ec))
         return;
     PendingPictures.push_back(Report.ImagePath);
-    ++PicturesTaken_;
+    if (++PicturesTaken_ >= MaxPictures)
+        EndBy("the most pictures a run takes (" + std::to_string(MaxPictures) + ")");
 }
 
 void TTakeoutResControl::OnSoundSampled(const TSoundReturnPath& Report) {

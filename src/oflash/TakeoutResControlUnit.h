@@ -6,11 +6,12 @@
 // pictures, and waits until the movie has played its last frame, the user stops, or a
 // sampler fails.
 //
-// The work folder beside the movie ("lesson" for "lesson.swf") may hold an author's own
-// files or the results of a sibling movie ("lesson.2.swf" shares it): only what a run of
-// this movie creates is removed (the pictures in Image, the clips in Sound, the script,
-// the courseware and our temporary files), and a run refuses to start, naming the entry,
-// when anything else is in the way.
+// The work folder beside the movie ("lesson" for "lesson.swf") is used only when a run of
+// this movie made it (it carries our mark): a folder of that name made by anyone else,
+// or by a run of a sibling movie ("lesson.2.swf" shares it), is refused and left as it
+// is. In our own folder only what a run of this movie creates is removed (the pictures
+// in Image, the clips in Sound, the script, the courseware and our temporary files), and
+// a run refuses to start, naming the entry, when anything else has been put there.
 
 #include "oflash/FlashConvertStateUnit.h"
 #include "oflash/ImageSamplingThreadUnit.h"
@@ -54,14 +55,27 @@ public:
     // Ends the run when the movie stops by itself before its last frame (a stop action),
     // as nobody is there to press stop in a run without a window.
     bool EndWhenMovieStops = false;
+    // The longest run in milliseconds of the run's clock (0: the settings' RecordTime
+    // minutes) and the most pictures a run takes; reaching either ends the run as a stop
+    // does, with EndReason saying which.
+    int64_t MaxRunMs = 0;
+    int MaxPictures = 100000;
+    // How long a run goes on after the movie's last frame while a sound the movie started
+    // still plays.
+    int64_t SoundTailMs = 300000;
     // Pen width of the sampling frame when it is shown (see TCutImage).
     std::function<int()> FramePenWidth;
     // Called after every frame the movie enters during the run (progress).
     std::function<void(int Frame)> OnFrameEntered;
 
-    // A whole run. False when it was refused or failed; LastError says why, naming the
-    // file or setting. True after the movie's end or a stop request.
-    bool Start();
+    // Begins a whole run. False when it was refused before anything started; LastError
+    // says why, naming the file or setting. Otherwise the run goes on on its clock until
+    // the movie's end, a stop request or a sampler's failure, and then Ended is called
+    // once: within this call on the movie clock, from the event loop on the real-time
+    // clock. LastError is then empty, or says why the run failed.
+    bool Start(std::function<void()> Ended);
+    // The run has begun and not yet ended.
+    bool Running() const { return Running_; }
     void RequestStop();
     void SetStopRequested(bool Value);
     void Pause();
@@ -77,6 +91,9 @@ public:
     int PicturesTaken() const { return PicturesTaken_; }
     int SegmentsReported() const { return SegmentsReported_; }
 
+    // The file that marks a work folder as made by a run, holding the movie's file name:
+    // only such a folder is ever cleared; any other folder of that name is refused.
+    static constexpr const char* WorkMarkName = ".omm-oflash-run";
     // The names a run of this movie creates in its work folder, and whether Name (an
     // entry of the work folder, of Image or of Sound) is one of them.
     bool IsOwnWorkEntry(const std::string& Name) const;
@@ -90,6 +107,10 @@ private:
     void AddResObject();
     void Fail(const std::string& Why);
     void ScheduleEnd(const std::string& Reason);
+    void StartBounds();
+    void EndAfterSound(const std::string& Reason);
+    void EndBy(const std::string& Reason);
+    void End();
     bool Sampling() const;
 
     TOFlashRunContext Context_;
@@ -97,8 +118,11 @@ private:
     std::string LastError_;
     std::string EndReason_;
     bool EndScheduled_ = false;
+    bool LastFrameSeen_ = false;
+    int64_t LastFrameMs_ = 0;
     bool Running_ = false;
     int PicturesTaken_ = 0;
     int SegmentsReported_ = 0;
     std::vector<QMetaObject::Connection> Connections_;
+    std::vector<TRunClock::TimerId> BoundTimers_;
 };

@@ -1,6 +1,6 @@
 #include "oflash/TranslateFlashControlUnit.h"
 
-#include "core/uProgressSink.h"
+#include "base/ProgressSink.h"
 #include "oflash/FlashResManagerUnit.h"
 #include "platform/swf/SwfPlayer.h"
 #include "settings/SystemParameterUnit.h"
@@ -17,14 +17,10 @@ TTranslateFlashControl::TTranslateFlashControl(const TOFlashRunContext& Context,
         Compiler_->OnFinished = [this](bool Ok, const std::string& Why) {
             if (State != TFlashConvertState::fcScripting)
                 return;
-            if (!Ok) {
-                Refuse(Why);
-                return;
-            }
-            Finish();
+            if (!Ok)
+                return Fail(Why);
             Progress_.ShowStatus(FlashTexts::Compiled, false);
-            if (OnFinished)
-                OnFinished(true, {});
+            Succeed();
         };
     }
 }
@@ -59,10 +55,19 @@ bool TTranslateFlashControl::Refuse(const std::string& Why) {
     LastError_ = Why;
     State = TFlashConvertState::fcIdle;
     Port_.SetSampling(false);
-    Port_.ShowError(Why);
+    return false;
+}
+
+void TTranslateFlashControl::Fail(const std::string& Why) {
+    Refuse(Why);
     if (OnFinished)
         OnFinished(false, Why);
-    return false;
+}
+
+void TTranslateFlashControl::Succeed() {
+    Finish();
+    if (OnFinished)
+        OnFinished(true, {});
 }
 
 void TTranslateFlashControl::Finish() {
@@ -82,6 +87,12 @@ bool TTranslateFlashControl::Start() {
     }
     if (!SourceExists())
         return Refuse(Movie + ": the movie does not exist");
+    // Areas a model switch left outside the model's screen are brought inside it, and
+    // the user is told, rather than refusing the run.
+    for (const std::string& Note : Context_.System.SamplingParameter->FitAreasToModel()) {
+        Port_.ShowConvertInfo(true);
+        Port_.AddInfoLine(Note);
+    }
     if (!SamplingAreaValid()) {
         const TAreaRect& Area = Context_.System.SamplingParameter->SimplingArea;
         return Refuse(Context_.System.IniFileName + ": the sampling area [SimplingArea] of " +
@@ -90,25 +101,30 @@ bool TTranslateFlashControl::Start() {
     }
     Port_.SetSampling(true);
     Progress_.ShowStatus(FlashTexts::Sampling, false);
-    if (!TakeoutRes.Start())
+    if (!TakeoutRes.Start([this] { AfterSampling(); }))
         return Refuse(TakeoutRes.LastError());
+    return true;
+}
 
+void TTranslateFlashControl::AfterSampling() {
+    if (!TakeoutRes.LastError().empty())
+        return Fail(TakeoutRes.LastError());
+    const std::string Movie = Context_.System.MediaFileName;
     State = TFlashConvertState::fcScripting;
     Progress_.ShowStatus(FlashTexts::Scripting, false);
     const TFlashResObjectList& List = Context_.Resources.ResList;
     if (List.Count() == 0)
-        return Refuse(Movie + ": no picture was sampled (the movie ended after " +
-                      std::to_string(Context_.Player.TotalFrames()) +
-                      " frames, before the first picture); nothing to compile");
+        return Fail(Movie + ": no picture was sampled (the movie ended after " +
+                    std::to_string(Context_.Player.TotalFrames()) +
+                    " frames, before the first picture); nothing to compile");
     const TAreaRect& Target = Context_.System.SamplingParameter->TargetArea;
     try {
         ScriptControl.CreateScript(*Context_.System.ScriptParameter, List, Target.Left, Target.Top);
     } catch (const std::exception& E) {
-        return Refuse(E.what());
+        return Fail(E.what());
     }
 
     if (Context_.System.SamplingParameter->AlwaysSoundSimpling) {
-        Finish();
         if (Compiler_)
             Compiler_->ClearLines();
         Port_.ClearInfoLines();
@@ -116,27 +132,28 @@ bool TTranslateFlashControl::Start() {
         Port_.ShowConvertInfo(true);
         Port_.ShowMessageBox(FlashTexts::HintCaption, FlashTexts::ContinuousHint);
         Progress_.ShowStatus(FlashTexts::SamplingDone, false);
-        if (OnFinished)
-            OnFinished(true, {});
-        return true;
+        return Succeed();
     }
-    if (!Compiler_) {
-        // Asked to stop at the script: the conversion is complete without compiling.
-        Finish();
-        if (OnFinished)
-            OnFinished(true, {});
-        return true;
-    }
+    if (!Compiler_)
+        return Succeed(); // asked to stop at the script: complete without compiling
     Progress_.ShowStatus(FlashTexts::Compiling, false);
     std::string Error;
     if (!Compiler_->Compile(ScriptControl.ScriptFileName, Error))
-        return Refuse(Error.empty()
-                          ? ScriptControl.ScriptFileName + ": the compiler cannot be started"
-                          : Error);
-    return true;
+        return Fail(Error.empty()
+                        ? ScriptControl.ScriptFileName + ": the compiler cannot be started"
+                        : Error);
 }
 
 void TTranslateFlashControl::Stop() {
+    if (State == TFlashConvertState::fcScripting && Compiler_) {
+        // Stopped while compiling: the compiler ends and nothing is written.
+        Finish();
+        Compiler_->KillCompiler();
+        LastError_.clear();
+        if (OnFinished)
+            OnFinished(false, {});
+        return;
+    }
     TakeoutRes.RequestStop();
 }
 

@@ -25,8 +25,6 @@ public:
     virtual void ShowMessageBox(const std::string& /*Caption*/, const std::string& /*Text*/) {}
     // The convert action's sampling look on or off.
     virtual void SetSampling(bool /*On*/) {}
-    // Why a conversion did not start or did not complete.
-    virtual void ShowError(const std::string& /*Text*/) {}
 };
 
 // The texts the conversion passes to ShowStatus and the port.
@@ -55,10 +53,12 @@ public:
     TTakeoutResControl TakeoutRes;
     TCreateScriptControl ScriptControl;
 
-    // Runs the conversion; blocks while the run goes on on its clock. False when it was
-    // refused or failed: the state is back to idle and LastError says why (also shown
-    // through the port). In clip mode a true result leaves the state at fcScripting until
-    // the compiler ends (OnFinished).
+    // Begins the conversion. False when it was refused before anything started: the
+    // state is back to idle and LastError says why (the caller reports it; nothing else
+    // follows). True when it runs: sampling on the run's clock, then the script, then the
+    // compiler in clip mode; OnFinished tells its end exactly once (within this call on
+    // the movie clock when nothing is left to wait for). Start never waits for the
+    // real-time clock: pause, continue and stop arrive through the caller's event loop.
     bool Start();
     void Stop();
     void Pause();
@@ -66,8 +66,9 @@ public:
     void Finish();
 
     const std::string& LastError() const { return LastError_; }
-    // Told once the conversion is over: true when complete (compiled, or the script
-    // written in continuous mode or without a compiler), else false with the reason.
+    // Told once a started conversion is over: true when complete (compiled, or the
+    // script written in continuous mode or without a compiler), else false with the
+    // reason, which LastError also holds.
     std::function<void(bool Ok, const std::string& Why)> OnFinished;
 
     // Settings refused before anything starts (SamplingAreaValid, SourceExists).
@@ -76,6 +77,9 @@ public:
 
 private:
     bool Refuse(const std::string& Why);
+    void Fail(const std::string& Why);
+    void Succeed();
+    void AfterSampling();
     void Prepare();
 
     TOFlashRunContext Context_;

@@ -181,8 +181,10 @@ void TMediaPlayerControl::UpdateActions() {
 void TMediaPlayerControl::FillMediaTypes() {
     if (!w_.Window || MediaKind == TMediaKind::None)
         return;
+    // A movie can go either way: the kind the author chose stays (OAVI when none was).
     if (MediaKind == TMediaKind::Flash)
-        w_.Window->FillMediaTypes({MediaTypeOFlash, MediaTypeOAVI}, 1);
+        w_.Window->FillMediaTypes({MediaTypeOFlash, MediaTypeOAVI},
+                                  w_.Window->CurrentMediaType() == MediaTypeOFlash ? 0 : 1);
     else
         w_.Window->FillMediaTypes({MediaTypeOAVI}, 0);
 }

@@ -5,7 +5,7 @@
 // window implements TPlaybackWindowPort and only applies what it is told.
 
 // TPlayState and TMediaKind are shared with the conversion controller.
-#include "core/MediaTranslateControlUnit.h"
+#include "base/ConvertEnums.h"
 
 #include <functional>
 #include <string>
@@ -35,6 +35,8 @@ public:
     virtual void ShowText(const std::string& Text) = 0;
     // The media type box: its items and the selected one.
     virtual void FillMediaTypes(const std::vector<std::string>& Items, int Selected) = 0;
+    // The media type the box shows now (empty when it shows none).
+    virtual std::string CurrentMediaType() const { return {}; }
     // Switches the sampling-rectangle tool off when it is on.
     virtual void SwitchRectToolOff() {}
     // The Flash player (with its zoom tool bar) or the video picture in the play area.

@@ -1,5 +1,8 @@
 #include "playback/MediaPlayerUnit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/media/VideoPlayer.h"
 
 #include <QColor>
@@ -34,9 +37,13 @@ int MediaTimeTextWidth(const std::string& Text) {
 TPictureBounds FitPictureBounds(int PreviewWidth, int PreviewHeight, int VideoWidth,
                                 int VideoHeight) {
     TPictureBounds b;
-    if (PreviewWidth < VideoWidth || PreviewHeight < VideoHeight) {
-        b.Width = PreviewWidth;
-        b.Height = PreviewHeight;
+    if ((PreviewWidth < VideoWidth || PreviewHeight < VideoHeight) && VideoWidth > 0 &&
+        VideoHeight > 0) {
+        // Larger than the play area: shown whole, scaled down with its shape kept.
+        const double Scale =
+            std::min(double(PreviewWidth) / VideoWidth, double(PreviewHeight) / VideoHeight);
+        b.Width = std::max(1, int(std::lround(VideoWidth * Scale)));
+        b.Height = std::max(1, int(std::lround(VideoHeight * Scale)));
     } else {
         b.Width = VideoWidth;
         b.Height = VideoHeight;

@@ -9,7 +9,7 @@
 // UpdateFile, to a temporary file beside it that is renamed over it only when complete.
 // Only a regular file up to MaxFileBytes is read; anything else raises EIniFileError.
 
-#include "core/uFileError.h"
+#include "base/FileError.h"
 
 #include <cstdint>
 #include <string>

@@ -70,6 +70,7 @@ void TLMSetVideoInfo::ReadModelKeys(const TIniFile& Ini) {
     integer("SoundInfo", "Channels", SoundInfo.Channels, 2, 1, 2);
     integer("SoundInfo", "SampleRate", SoundInfo.SampleRate, 22050, 8000, 96000);
     integer("SoundInfo", "BitRate", SoundInfo.BitRate, 5, 0, 17);
+    boolean("CompressParams", "ViaFrames", ViaFrames);
     boolean("AddSettings", "ShutDownP", AddSettings.ShutDownP);
 }
 

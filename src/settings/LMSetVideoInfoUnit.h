@@ -51,6 +51,8 @@ public:
     int VideoWidth = 144;
     int VideoHeight = 112;
     TSoundInfo SoundInfo;
+    // Convert listed AVIs through vdub's bitmaps instead of decoding them in the process.
+    bool ViaFrames = false;
     TAddSettings AddSettings;
     int FileIndex = 0;
     std::vector<TMediaFileItem> FileList;

@@ -1,6 +1,6 @@
 #include "settings/SamplingParameterUnit.h"
 
-#include "core/uProgressSink.h"
+#include "base/ProgressSink.h"
 #include "settings/IniFileUnit.h"
 #include "settings/LMSetConstUnit.h"
 
@@ -143,13 +143,15 @@ void TSamplingParameter::ReadFrom(const TIniFile& ini) {
     profile.SoundInfo.Channels = ini.ReadInteger(Sound, "Channels", 2, 1, 2);
     profile.SoundInfo.SampleRate = ini.ReadInteger(Sound, "SampleRate", 22050, 8000, 96000);
     profile.SoundInfo.BitRate = ini.ReadInteger(Sound, "BitRate", 5, 0, 17);
+    profile.ViaFrames = ini.ReadBool(Compress, "ViaFrames", false);
     profile.AddSettings.ShutDownP = ini.ReadBool(Add, "ShutDownP", false);
 
     const TAreaSize area = DefaultAreaSize();
     readArea(ini, "SimplingArea", SimplingArea, {0, 0, area.Height, area.Width});
     readArea(ini, "TargetArea", TargetArea, {0, 0, 120, 240});
 
-    OAVIImageSimplingTimeSpace = ini.ReadInteger(Sampling, "OAVIImageSimplingTimeSpace", 100, 10, 60000);
+    OAVIImageSimplingTimeSpace =
+        ini.ReadInteger(Sampling, "OAVIImageSimplingTimeSpace", 100, 10, 60000);
     OAVIBaudRate = ini.ReadInteger(Sampling, "OAVIBaudRate", 32, 8, 320);
     OAVIVolume = ini.ReadInteger(Sampling, "OAVIVolume", 80, 0, 100);
     CompressQuality = ini.ReadInteger(Sampling, "CompressQuality", 1);
@@ -179,6 +181,7 @@ void TSamplingParameter::WriteTo(TIniFile& ini, bool IncludeReadOnly) const {
         ini.WriteInteger(Sound, "Channels", profile.SoundInfo.Channels);
         ini.WriteInteger(Sound, "SampleRate", profile.SoundInfo.SampleRate);
         ini.WriteInteger(Sound, "BitRate", profile.SoundInfo.BitRate);
+        ini.WriteBool(Compress, "ViaFrames", profile.ViaFrames);
         ini.WriteBool(Add, "ShutDownP", profile.AddSettings.ShutDownP);
     }
 
@@ -256,6 +259,50 @@ TAreaRect TSamplingParameter::ClampSamplingArea(const TAreaRect& Area) {
 TAreaRect TSamplingParameter::ClampOAVIArea(const TAreaRect& Area) {
     CalcOAVIBounds();
     return clampArea(Area, AreaMaxWidth, AreaMaxHeight);
+}
+
+std::vector<std::string> TSamplingParameter::FitAreasToModel() {
+    std::vector<std::string> Notes;
+    auto text = [](const char* What, const TAreaRect& A) {
+        return std::string(What) + "：左 " + std::to_string(A.Left) + "，上 " +
+               std::to_string(A.Top) + "，宽 " + std::to_string(A.Width) + "，高 " +
+               std::to_string(A.Height);
+    };
+    // Only areas of a sound size that reach past the screen are moved in: that is what a
+    // model with a smaller screen leaves behind. Other bad areas are refused by the run.
+    CalcSamplingBounds();
+    const TAreaRect& S = SimplingArea;
+    const bool SamplingSound = S.Left >= 0 && S.Top >= 0 && S.Width >= 2 && S.Height >= 2;
+    if (SamplingSound && ((long long)S.Left + S.Width > SampleMaxWidth ||
+                          (long long)S.Top + S.Height > SampleMaxHeight)) {
+        TAreaRect Fitted = SimplingArea;
+        Fitted.Width = std::min(Fitted.Width, SampleMaxWidth);
+        Fitted.Height = std::min(Fitted.Height, SampleMaxHeight);
+        Fitted.Left = std::min(Fitted.Left, SampleMaxWidth - Fitted.Width);
+        Fitted.Top = std::min(Fitted.Top, SampleMaxHeight - Fitted.Height);
+        SimplingArea = ClampSamplingArea(Fitted); // the target follows it
+        Notes.push_back(text("采样区域超出当前机型的范围，已调整为", SimplingArea));
+        Notes.push_back(text("目标区域已随之调整为", TargetArea));
+        if (SamplingAreaApplied)
+            SamplingAreaApplied();
+        return Notes;
+    }
+    const TAreaRect& T = TargetArea;
+    const bool TargetSound = T.Left >= 0 && T.Top >= 0 && T.Width >= 1 && T.Height >= 1;
+    if (TargetSound && ((long long)T.Left + T.Width > TargetMaxWidth ||
+                        (long long)T.Top + T.Height > TargetMaxHeight)) {
+        // The size is kept where the screen allows it; the area moves in from the edge.
+        TAreaRect Fitted = TargetArea;
+        Fitted.Width = std::min(Fitted.Width, TargetMaxWidth);
+        Fitted.Height = std::min(Fitted.Height, TargetMaxHeight);
+        Fitted.Left = std::min(Fitted.Left, TargetMaxWidth - Fitted.Width);
+        Fitted.Top = std::min(Fitted.Top, TargetMaxHeight - Fitted.Height);
+        TargetArea = Fitted;
+        Notes.push_back(text("目标区域超出当前机型的屏幕，已调整为", TargetArea));
+        if (SamplingAreaApplied)
+            SamplingAreaApplied();
+    }
+    return Notes;
 }
 
 void TSamplingParameter::ApplySamplingArea(const TAreaRect& Area) {

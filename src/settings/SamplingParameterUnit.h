@@ -86,6 +86,9 @@ public:
     void CalcOAVIBounds();
     bool CheckSamplingArea(const TAreaRect& Area, std::string& Message);
     bool CheckOAVIArea(const TAreaRect& Area, std::string& Message);
+    // Brings the sampling and target areas inside the current model's bounds (after a
+    // model switch they may lie outside); says what it changed, in the user's words.
+    std::vector<std::string> FitAreasToModel();
     // Corrected copies; ClampSamplingArea also sets TargetArea from the corrected area.
     TAreaRect ClampSamplingArea(const TAreaRect& Area);
     TAreaRect ClampOAVIArea(const TAreaRect& Area);

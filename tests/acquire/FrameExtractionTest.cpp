@@ -3,8 +3,8 @@
 
 #include "acquire/AviFixtures.h"
 #include "acquire/uBatchDistillVideoFileFrame.h"
+#include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
-#include "core/uProgressSink.h"
 #include "settings/LMSetVideoInfoUnit.h"
 #include "settings/VideoInfoUnit.h"
 

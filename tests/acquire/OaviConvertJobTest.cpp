@@ -3,8 +3,8 @@
 
 #include "acquire/OaviConvertJob.h"
 #include "acquire/AviFixtures.h"
+#include "base/ProgressSink.h"
 #include "container/uVideoDecode.h"
-#include "core/uProgressSink.h"
 
 #include <QTimer>
 

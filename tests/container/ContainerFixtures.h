@@ -2,8 +2,8 @@
 // Shared fixtures of the container tests: frame bitmaps made once with ffmpeg, the
 // three device profiles, a frame list over the bitmaps and a progress sink that records.
 
+#include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
-#include "core/uProgressSink.h"
 #include "settings/LMSetVideoInfoUnit.h"
 
 #include <QThread>

@@ -90,7 +90,7 @@ struct FakeSide : TConversionPort {
     std::set<int> FailToStart, FailToStop;
     bool Pausable = false;
     int Pauses = 0;
-    std::function<void()> DuringStart; // the OFlash run's nested event loop
+    std::function<void()> DuringStart; // what happens while Start runs
     bool Written = true;
 
     bool Start(uint64_t, std::string& Why) override {
@@ -319,24 +319,47 @@ TEST(MediaTranslateControl, ClosingDuringAConversionCancelsItAndStartsNothingMor
     EXPECT_TRUE(R.Oavi.Stopped.empty());
 }
 
-TEST(MediaTranslateControl, FlashStopDuringTheRunStartsTheNextOnlyAfterItReturned) {
+// An OFlash run starts and returns at once; its end comes later from the event loop. A
+// stop while it samples gives the controls back at once, and the next file of the list
+// starts only once the stopped run has told its end (it writes what it sampled).
+TEST(MediaTranslateControl, AStoppedOFlashRunIsFollowedByTheNextOnlyAfterItsEnd) {
     Rig R(2);
     R.Window.Kind = "OFlash媒体";
     R.Control.SourceOpened(TConvertKind::OFlash);
-    int Depth = 0, MaxDepth = 0;
-    R.Flash.DuringStart = [&] {
-        MaxDepth = std::max(MaxDepth, ++Depth);
-        if (R.Batch.Index == 0)
-            R.Control.StopButtonClicked(); // the author stops inside the run's loop
-        --Depth;
-    };
     R.Control.ConvertButtonClicked();
     EXPECT_EQ(R.Flash.Started, (std::vector<int>{0}));
+    EXPECT_EQ(R.Control.ConvertState, TConvertState::Running);
+    EXPECT_TRUE(R.Window.Actions[TConvertAction::StopConvert]) << "stop works while it samples";
+    const uint64_t First = R.Control.RunToken();
+    R.Control.StopButtonClicked();
+    EXPECT_EQ(R.Control.ConvertState, TConvertState::Idle);
+    R.DeliverPosted();
+    EXPECT_EQ(R.Flash.Started, (std::vector<int>{0})) << "the stopped run has not ended yet";
+    EXPECT_TRUE(R.Control.BatchBusy());
+    R.Control.FlashFinished(true, {}, First);
     R.DeliverPosted();
     EXPECT_EQ(R.Flash.Started, (std::vector<int>{0, 1}));
-    EXPECT_EQ(MaxDepth, 1);
-    // A finished run keeps the state until the author stops it.
     EXPECT_EQ(R.Control.ConvertState, TConvertState::Running);
+    // The second run ends by itself: the controls come back and the batch's end is told.
+    R.Control.FlashFinished(true, {}, R.Control.RunToken());
+    R.DeliverPosted();
+    EXPECT_EQ(R.Control.ConvertState, TConvertState::Idle);
+    EXPECT_FALSE(R.Control.BatchBusy());
+    EXPECT_EQ(R.Control.ConvertedInBatch(), 2);
+}
+
+// A run that fails after it started is reported once, and the batch goes on.
+TEST(MediaTranslateControl, AnOFlashRunThatFailsIsReportedOnceAndTheBatchGoesOn) {
+    Rig R(2);
+    R.Window.Kind = "OFlash媒体";
+    R.Control.SourceOpened(TConvertKind::OFlash);
+    R.Control.ConvertButtonClicked();
+    const size_t Before = R.Window.Warnings.size();
+    R.Control.FlashFinished(false, "a.swf: no picture was sampled", R.Control.RunToken());
+    ASSERT_EQ(R.Window.Warnings.size(), Before + 1);
+    EXPECT_NE(R.Window.Warnings.back().find("no picture"), std::string::npos);
+    R.DeliverPosted();
+    EXPECT_EQ(R.Flash.Started, (std::vector<int>{0, 1}));
 }
 
 TEST(MediaTranslateControl, ActionsFollowTheState) {

@@ -33,10 +33,6 @@ namespace {
 
 using omm::test::TempDir;
 
-struct RootReset {
-    ~RootReset() { PublicRoot.reset(); }
-};
-
 TEST(CliSettings, ConfigOptionOverridesTheDefaultFile) {
     std::vector<std::string> args{"--config", "/x/a.ini", "--config=/y/b.ini", "--other"};
     std::string file;
@@ -55,27 +51,24 @@ TEST(CliSettings, ConfigOptionOverridesTheDefaultFile) {
 }
 
 TEST(CliSettings, OpenRootLoadsIntoTheChosenModel) {
-    RootReset reset;
     TempDir dir;
     const std::string ini = (dir / "s.ini").string();
     omm::test::writeText(ini, "[CompressParams]\nCompressGrade=65\n");
-    TPublic& root = omm::cli::openRoot(ini, "lm41");
-    EXPECT_EQ(PublicRoot.get(), &root);
-    EXPECT_EQ(root.PublicConst->LMSet->ModelName, "LM41");
-    EXPECT_EQ(root.PublicConst->LMSet->VideoInfo->CompressGrade, 65);
+    const std::unique_ptr<TPublic> root = omm::cli::openRoot(ini, "lm41");
+    EXPECT_EQ(root->PublicConst->LMSet->ModelName, "LM41");
+    EXPECT_EQ(root->PublicConst->LMSet->VideoInfo->CompressGrade, 65);
     EXPECT_THROW(omm::cli::openRoot(ini, "LM99"), omm::cli::UsageError);
 }
 
 TEST(CliSettings, VideoRootTakesTheLastVideoModelOrRefuses) {
-    RootReset reset;
     TempDir dir;
     const std::string ini = (dir / "s.ini").string();
     omm::test::writeText(ini,
                          "[SamplingParameter]\nVideoLMSet=LM52\n[CompressParams]\nPlaySpeed=12\n");
-    TPublic& root = omm::cli::openVideoRoot(ini);
-    EXPECT_EQ(root.PublicConst->LMSet->ModelName, "LM52");
-    EXPECT_EQ(root.PublicConst->LMSet->VideoInfo->PlaySpeed, 12);
-    EXPECT_EQ(omm::cli::openVideoRoot(ini, "LM63").PublicConst->LMSet->ModelName, "LM63");
+    const std::unique_ptr<TPublic> root = omm::cli::openVideoRoot(ini);
+    EXPECT_EQ(root->PublicConst->LMSet->ModelName, "LM52");
+    EXPECT_EQ(root->PublicConst->LMSet->VideoInfo->PlaySpeed, 12);
+    EXPECT_EQ(omm::cli::openVideoRoot(ini, "LM63")->PublicConst->LMSet->ModelName, "LM63");
     EXPECT_THROW(omm::cli::openVideoRoot(ini, "LM17"), omm::cli::UsageError);
     omm::test::writeText(ini, "[SamplingParameter]\nVideoLMSet=LM75\n");
     try {

@@ -33,7 +33,7 @@ struct FakeWindow : TMainWindowPort {
 struct Switcher {
     TempDir dir;
     TPublicConst holder{(dir / "s.ini").string()};
-    TLMSetControl control{&holder};
+    TLMSetControl control{holder};
     FakeWindow window;
     Switcher() { control.GUI->Window = &window; }
 };
@@ -70,16 +70,22 @@ TEST(SetModel, SameModelKeepsTheSetAndItsFileList) {
     EXPECT_EQ(s.window.rect.Height, rect.Height);
 }
 
-TEST(SetModel, SwitchEmptiesTheFileListAndRestoresClassDefaults) {
+// The batch belongs to the author: a model switch keeps it (and where it stands), while
+// the model's own values start from the class defaults.
+TEST(SetModel, SwitchKeepsTheBatchAndRestoresClassDefaults) {
     Switcher s;
     s.control.SetModel("LM52");
     s.holder.LMSet->VideoInfo->FileList.push_back({"/v/a.avi"});
-    s.holder.LMSet->VideoInfo->FileIndex = 0;
+    s.holder.LMSet->VideoInfo->FileList.push_back({"/v/b.avi"});
+    s.holder.LMSet->VideoInfo->FileIndex = 1;
     s.holder.LMSet->VideoInfo->CompressGrade = 55;
-    s.control.SetModel("LM41");
-    EXPECT_EQ(s.holder.LMSet->ModelName, "LM41");
-    EXPECT_TRUE(s.holder.LMSet->VideoInfo->FileList.empty());
-    EXPECT_EQ(s.holder.LMSet->VideoInfo->FileIndex, 0);
+    for (const char* Model : {"LM41", "LM17", "LM63"}) {
+        s.control.SetModel(Model);
+        EXPECT_EQ(s.holder.LMSet->ModelName, Model);
+        ASSERT_EQ(s.holder.LMSet->VideoInfo->FileList.size(), 2u) << Model;
+        EXPECT_EQ(s.holder.LMSet->VideoInfo->FileList[1].FileName, "/v/b.avi");
+        EXPECT_EQ(s.holder.LMSet->VideoInfo->FileIndex, 1);
+    }
     EXPECT_EQ(s.holder.LMSet->VideoInfo->CompressGrade, 80);
 }
 
@@ -129,22 +135,11 @@ TEST(SetModel, UnknownNameChangesNothing) {
     EXPECT_EQ(s.holder.LMSet.get(), before);
 }
 
-TEST(SetModel, NothingHappensWithoutARoot) {
-    ASSERT_FALSE(PublicRoot);
-    TLMSetControl control;
-    FakeWindow window;
-    control.GUI->Window = &window;
-    control.SetModel("LM17");
-    EXPECT_EQ(window.rect.Height, 450);
-    EXPECT_EQ(control.GUI->OldWidth, 240);
-}
-
-TEST(SetModel, GoesThroughTheRootWhenNoHolderIsGiven) {
+TEST(SetModel, TheRootsControlSwitchesTheRootsModel) {
     TempDir dir;
-    PublicRoot = std::make_unique<TPublic>(nullptr, (dir / "s.ini").string());
-    PublicRoot->PublicObject->GUIComponent->LMSetControl->SetModel("LM36T");
-    EXPECT_EQ(PublicRoot->PublicConst->LMSet->ModelName, "LM36T");
-    PublicRoot.reset();
+    TPublic root(nullptr, (dir / "s.ini").string());
+    root.PublicObject->GUIComponent->LMSetControl->SetModel("LM36T");
+    EXPECT_EQ(root.PublicConst->LMSet->ModelName, "LM36T");
 }
 
 struct RefreshRow {

@@ -1,6 +1,6 @@
 // Counted progress: done/total in units, with one rate and time left for every display.
 
-#include "core/uProgressSink.h"
+#include "base/ProgressSink.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // empty "dropped" chunks, with and without sound, short (one run) and long (segments).
 
 #include "acquire/OaviConvertJob.h"
+#include "base/ProgressSink.h"
 #include "container/uVideoDecode.h"
-#include "core/uProgressSink.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

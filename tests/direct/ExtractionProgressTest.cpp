@@ -2,8 +2,8 @@
 // the frames folder on every refresh.
 
 #include "acquire/OaviFrameSource.h"
+#include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
-#include "core/uProgressSink.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/VideoInfoUnit.h"
 #include "support/TestSupport.h"

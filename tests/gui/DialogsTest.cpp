@@ -45,7 +45,7 @@ TEST_F(GuiTest, FrameParametersShowThePresetAndStoreTheChoice) {
 TEST_F(GuiTest, FrameParametersRefuseANonNumber) {
     open();
     sampling().CompressQuality = 2;
-    TFrameParamSettingsForm dialog(form.get());
+    TFrameParamSettingsForm dialog(form->Root(), form.get());
     EXPECT_EQ(dialog.edtFrameInnerMainMargin->text(), "32");
     dialog.cmbVideoCompress->setCurrentIndex(0);
     dialog.edtFrameOuterHypoMargin->setText("4x");
@@ -65,7 +65,7 @@ TEST_F(GuiTest, FrameParametersRefuseANonNumber) {
 
 TEST_F(GuiTest, AboutWindowShowsTitleVersionAndOpensTheSite) {
     open();
-    TAboutForm about(form.get());
+    TAboutForm about(form->Root(), form.get());
     QString opened;
     about.OpenSite = [&](const QString& address) { opened = address; };
     EXPECT_EQ(about.pnlAbout->text(), QString::fromUtf8("  OndrelMediaMaker(正式版)"));

@@ -45,9 +45,9 @@ protected:
         form.reset();
         TPublicFunction::SetMessageBoxPresenter({});
     }
-    TSystemParameter& system() { return *PublicRoot->PublicConst->SystemParameter; }
+    TSystemParameter& system() { return *form->Root().PublicConst->SystemParameter; }
     TSamplingParameter& sampling() { return *system().SamplingParameter; }
-    std::string model() { return PublicRoot->PublicConst->LMSet->ModelName; }
+    std::string model() { return form->Root().PublicConst->LMSet->ModelName; }
 
     // Runs Body on the next turn of the event loop: for a modal dialog opened right after.
     template <class F> static void later(F Body) { QTimer::singleShot(0, qApp, Body); }

@@ -133,10 +133,10 @@ TEST_F(GuiTest, ThreeEnlargeClicksShow115Percent) {
     // Without a movie the zoom commands do nothing.
     f.Action("acZoomOut")->trigger();
     EXPECT_EQ(f.sedtZoomPercent->value(), 0);
-    ASSERT_TRUE(PublicRoot->PublicObject->FlashComponent->SetMovie(writeMovie(dir)));
+    ASSERT_TRUE(form->Root().PublicObject->FlashComponent->SetMovie(writeMovie(dir)));
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(f.tlbtnZoomOut, Qt::LeftButton);
-    EXPECT_EQ(PublicRoot->PublicObject->FlashComponent->ZoomLevel, 15);
+    EXPECT_EQ(form->Root().PublicObject->FlashComponent->ZoomLevel, 15);
     EXPECT_EQ(f.sedtZoomPercent->value(), 15);
     EXPECT_TRUE(f.sedtZoomPercent->toolTip().endsWith("115%"))
         << f.sedtZoomPercent->toolTip().toStdString();
@@ -151,7 +151,7 @@ TEST_F(GuiTest, ThreeEnlargeClicksShow115Percent) {
     text->selectAll();
     QTest::keyClick(text, Qt::Key_Backspace);
     EXPECT_EQ(f.sedtZoomPercent->text(), "0");
-    EXPECT_EQ(PublicRoot->PublicObject->FlashComponent->ZoomLevel, 0);
+    EXPECT_EQ(form->Root().PublicObject->FlashComponent->ZoomLevel, 0);
     EXPECT_TRUE(f.sedtZoomPercent->toolTip().endsWith(QString::fromUtf8("(恢复原始尺寸)")));
     f.Action("acOriginalSize")->trigger();
     EXPECT_EQ(f.sedtZoomPercent->value(), 0);
@@ -182,7 +182,7 @@ TEST_F(GuiTest, LeaveBusyBringsBackTheRuleStates) {
     EXPECT_FALSE(f.Action("acPlay")->isEnabled());
     EXPECT_FALSE(f.Action("acSetting")->isEnabled());
     EXPECT_FALSE(f.sedtZoomPercent->isEnabled());
-    EXPECT_TRUE(PublicRoot->PublicObject->GUIComponent->Busy);
+    EXPECT_TRUE(form->Root().PublicObject->GUIComponent->Busy);
     f.LeaveBusy();
     EXPECT_TRUE(f.Action("acPlay")->isEnabled());
     EXPECT_FALSE(f.Action("acStop")->isEnabled());
@@ -280,19 +280,27 @@ TEST_F(GuiTest, StatusBarShowsProgress) {
     EXPECT_TRUE(playerShown);
     EXPECT_EQ(f.pnlBottomLeft->text(), QString::fromUtf8("操作状态：待编辑状态"));
     bar.SetProgress(5, ""); // no bar: nothing happens
+    // A status message is shown, then gives the panel back to the idle text.
+    bar.RestoreMs = 50;
     bar.ShowStatus("采样完成!", true);
-    EXPECT_EQ(f.pnlBottomLeft->text(), QString());
+    EXPECT_EQ(f.pnlBottomLeft->text(), QString::fromUtf8("采样完成!"));
+    for (int i = 0; i < 250 && f.pnlBottomLeft->text() != QString::fromUtf8("操作状态：待编辑状态");
+         ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(f.pnlBottomLeft->text(), QString::fromUtf8("操作状态：待编辑状态"));
+    bar.ShowStatus("打不开", false);
+    EXPECT_EQ(f.pnlBottomLeft->text(), QString::fromUtf8("打不开"));
 }
 
 // Start and close with no edits: the settings file keeps every byte.
 TEST_F(GuiTest, StartAndCloseLeaveTheSettingsFileAsItWas) {
     {
         // A file with values away from every default, in the program's own format.
-        PublicRoot = std::make_unique<TPublic>(nullptr, ini);
-        PublicRoot->PublicConst->LoadSettings(); // every key at a valid value first
-        TSamplingParameter& s = *PublicRoot->PublicConst->SystemParameter->SamplingParameter;
-        PublicRoot->PublicObject->GUIComponent->LMSetControl->SetModel("LM52");
-        TLMSetVideoInfo& p = *PublicRoot->PublicConst->LMSet->VideoInfo;
+        auto root = std::make_unique<TPublic>(nullptr, ini);
+        root->PublicConst->LoadSettings(); // every key at a valid value first
+        TSamplingParameter& s = *root->PublicConst->SystemParameter->SamplingParameter;
+        root->PublicObject->GUIComponent->LMSetControl->SetModel("LM52");
+        TLMSetVideoInfo& p = *root->PublicConst->LMSet->VideoInfo;
         p.CompressGrade = 65;
         p.PlaySpeed = 14;
         p.Srt = true;
@@ -305,10 +313,10 @@ TEST_F(GuiTest, StartAndCloseLeaveTheSettingsFileAsItWas) {
         s.VideoLMSet = "LM52";
         s.VideoWidth = 144;
         s.VideoHeight = 112;
-        PublicRoot->PublicConst->SystemParameter->SettingParameter->ShowHintForm = false;
-        PublicRoot->PublicConst->SystemParameter->ScriptParameter->ModelName.Name = "LM52";
-        PublicRoot->PublicConst->SystemParameter->SaveAll();
-        PublicRoot.reset();
+        root->PublicConst->SystemParameter->SettingParameter->ShowHintForm = false;
+        root->PublicConst->SystemParameter->ScriptParameter->ModelName.Name = "LM52";
+        root->PublicConst->SystemParameter->SaveAll();
+        root.reset();
     }
     const std::string before = fileText(ini);
     open("");
@@ -440,7 +448,7 @@ TEST_F(GuiTest, AboutAndHintCommandsOpenTheirWindows) {
 
 TEST_F(GuiTest, AboutPausesAPlayingMovieAndLeavesAPausedOneAlone) {
     TMainForm& f = open();
-    TFlashComponent& flash = *PublicRoot->PublicObject->FlashComponent;
+    TFlashComponent& flash = *form->Root().PublicObject->FlashComponent;
     ASSERT_TRUE(flash.SetMovie(writeMovie(dir)));
     flash.Play();
     ASSERT_TRUE(flash.IsPlaying());

@@ -31,14 +31,14 @@ const char* const StoredIni = "[SamplingParameter]\n"
 struct Root {
     TempDir dir;
     std::string ini = (dir / "OndrelMediaMaker.ini").string();
+    std::unique_ptr<TPublic> root;
     Root() {
         omm::test::writeText(ini, StoredIni);
-        PublicRoot = std::make_unique<TPublic>(nullptr, ini);
-        PublicRoot->PublicConst->LoadSettings();
+        root = std::make_unique<TPublic>(nullptr, ini);
+        root->PublicConst->LoadSettings();
     }
-    ~Root() { PublicRoot.reset(); }
-    TLMSetControl& control() { return *PublicRoot->PublicObject->GUIComponent->LMSetControl; }
-    const TLMSetVideoInfo& profile() { return *PublicRoot->PublicConst->LMSet->VideoInfo; }
+    TLMSetControl& control() { return *root->PublicObject->GUIComponent->LMSetControl; }
+    const TLMSetVideoInfo& profile() { return *root->PublicConst->LMSet->VideoInfo; }
 };
 
 void expectStoredValues(const TLMSetVideoInfo& p, const std::string& model) {
@@ -60,7 +60,7 @@ TEST(ModelSwitch, NewProfileHoldsTheStoredPerModelValues) {
     Root r;
     for (const char* model : {"LM24", "LM52", "LM41", "LM63", "LM17"}) {
         r.control().SetModel(model);
-        ASSERT_EQ(PublicRoot->PublicConst->LMSet->ModelName, model);
+        ASSERT_EQ(r.root->PublicConst->LMSet->ModelName, model);
         expectStoredValues(r.profile(), model);
     }
 }
@@ -70,7 +70,7 @@ TEST(ModelSwitch, SwitchesAndSaveLeaveTheFileAsItWas) {
     r.control().SetModel("LM24");
     r.control().SetModel("LM52");
     const std::vector<TIniEntry> before = TIniFile(r.ini).Entries();
-    PublicRoot->PublicConst->SaveSettings();
+    r.root->PublicConst->SaveSettings();
     TIniFile after(r.ini);
     for (const TIniEntry& entry : before)
         EXPECT_EQ(after.ReadString(entry.Section, entry.Key, "(missing)"), entry.Value)
@@ -81,13 +81,13 @@ TEST(ModelSwitch, MissingKeysKeepTheModelsOwnDefaults) {
     TempDir dir;
     const std::string ini = (dir / "partial.ini").string();
     omm::test::writeText(ini, "[CompressParams]\nCompressGrade=70\n");
-    PublicRoot = std::make_unique<TPublic>(nullptr, ini);
-    TLMSetControl& control = *PublicRoot->PublicObject->GUIComponent->LMSetControl;
+    auto root = std::make_unique<TPublic>(nullptr, ini);
+    TLMSetControl& control = *root->PublicObject->GUIComponent->LMSetControl;
     control.SetModel("LM63");
-    EXPECT_EQ(PublicRoot->PublicConst->LMSet->VideoInfo->CompressGrade, 70);
-    EXPECT_TRUE(PublicRoot->PublicConst->LMSet->VideoInfo->Srt); // LM63 takes subtitles
+    EXPECT_EQ(root->PublicConst->LMSet->VideoInfo->CompressGrade, 70);
+    EXPECT_TRUE(root->PublicConst->LMSet->VideoInfo->Srt); // LM63 takes subtitles
     control.SetModel("LM41");
-    const TLMSetVideoInfo& p = *PublicRoot->PublicConst->LMSet->VideoInfo;
+    const TLMSetVideoInfo& p = *root->PublicConst->LMSet->VideoInfo;
     EXPECT_EQ(p.CompressGrade, 70);
     EXPECT_FALSE(p.Srt);
     EXPECT_EQ(p.PlaySpeed, 10);
@@ -96,8 +96,8 @@ TEST(ModelSwitch, MissingKeysKeepTheModelsOwnDefaults) {
     EXPECT_EQ(p.SoundInfo.Channels, 2);
     EXPECT_EQ(p.SoundInfo.SampleRate, 22050);
     control.SetModel("LM17"); // no video: its profile is the base one
-    EXPECT_EQ(PublicRoot->PublicConst->LMSet->VideoInfo->PlaySpeed, 10);
-    PublicRoot.reset();
+    EXPECT_EQ(root->PublicConst->LMSet->VideoInfo->PlaySpeed, 10);
+    root.reset();
 }
 
 TEST(ModelSwitch, ValuesOutsideTheirRangeReadAsDefaults) {
@@ -105,14 +105,14 @@ TEST(ModelSwitch, ValuesOutsideTheirRangeReadAsDefaults) {
     const std::string ini = (dir / "odd.ini").string();
     omm::test::writeText(ini, "[CompressParams]\nCompressGrade=5000\nPlaySpeed=-3\n"
                               "[SoundInfo]\nChannels=9\nBitRate=18\n");
-    PublicRoot = std::make_unique<TPublic>(nullptr, ini);
-    PublicRoot->PublicObject->GUIComponent->LMSetControl->SetModel("LM52");
-    const TLMSetVideoInfo& p = *PublicRoot->PublicConst->LMSet->VideoInfo;
+    auto root = std::make_unique<TPublic>(nullptr, ini);
+    root->PublicObject->GUIComponent->LMSetControl->SetModel("LM52");
+    const TLMSetVideoInfo& p = *root->PublicConst->LMSet->VideoInfo;
     EXPECT_EQ(p.CompressGrade, 80);
     EXPECT_EQ(p.PlaySpeed, 10);
     EXPECT_EQ(p.SoundInfo.Channels, 2);
     EXPECT_EQ(p.SoundInfo.BitRate, 5);
-    PublicRoot.reset();
+    root.reset();
 }
 
 TEST(ModelSwitch, UnreadableFileKeepsDefaultsAndStillSwitches) {
@@ -120,10 +120,10 @@ TEST(ModelSwitch, UnreadableFileKeepsDefaultsAndStillSwitches) {
     // A folder where the file should be: it exists but cannot be read as a file.
     const std::filesystem::path ini = dir / "folder.ini";
     std::filesystem::create_directory(ini);
-    PublicRoot = std::make_unique<TPublic>(nullptr, ini.string());
-    EXPECT_NO_THROW(PublicRoot->PublicObject->GUIComponent->LMSetControl->SetModel("LM52"));
-    EXPECT_EQ(PublicRoot->PublicConst->LMSet->ModelName, "LM52");
-    PublicRoot.reset();
+    auto root = std::make_unique<TPublic>(nullptr, ini.string());
+    EXPECT_NO_THROW(root->PublicObject->GUIComponent->LMSetControl->SetModel("LM52"));
+    EXPECT_EQ(root->PublicConst->LMSet->ModelName, "LM52");
+    root.reset();
 }
 
 } // namespace

@@ -59,11 +59,11 @@ TEST_F(Screenshots, EveryWindowAndPage) {
     }
     settings.hide();
 
-    THintForm hint(form.get());
+    THintForm hint(form->Root(), form.get());
     save(&hint, "hint");
-    TAboutForm about(form.get());
+    TAboutForm about(form->Root(), form.get());
     save(&about, "about");
-    TFrameParamSettingsForm frames(form.get());
+    TFrameParamSettingsForm frames(form->Root(), form.get());
     save(&frames, "frame-parameters");
     std::unique_ptr<QMessageBox> box(CreateMessageBox(
         form.get(),

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -118,11 +119,11 @@ TEST_F(SettingsTest, CancelKeepsTheModelOfTheOpeningAndItsBatch) {
     open("[SettingParameter]\nShowHintForm=0\n[SamplingParameter]\nVideoLMSet=LM52\n"
          "[LMSet]\nLMSet=LM24\n");
     ASSERT_EQ(model(), "LM52");
-    PublicRoot->PublicConst->LMSet->VideoInfo->FileList.push_back({"/videos/a.avi", false, false});
+    form->Root().PublicConst->LMSet->VideoInfo->FileList.push_back({"/videos/a.avi", false, false});
     later([this] { dialog().btnCancelClick(); });
     form->Action("acSetting")->trigger();
     EXPECT_EQ(model(), "LM52");
-    ASSERT_EQ(PublicRoot->PublicConst->LMSet->VideoInfo->FileList.size(), 1u);
+    ASSERT_EQ(form->Root().PublicConst->LMSet->VideoInfo->FileList.size(), 1u);
 
     // A switch made inside the dialog is undone by Cancel, stored model included.
     later([this] {
@@ -157,6 +158,30 @@ TEST_F(SettingsTest, CoursewareNameIsSavedWithoutBlanks) {
     dialog().vgScript->SetText(TSettingsForm::CoursewareNameRow, "my course");
     dialog().btnOKClick();
     EXPECT_EQ(TIniFile(ini).ReadString("SetOFlashName", "SetOFlashName", ""), "mycourse");
+}
+
+// Enter in the dialog confirms the user's choices (it never runs 默认值); Esc cancels.
+TEST_F(SettingsTest, EnterConfirmsAndEscCancels) {
+    open("[CompressParams]\nCompressGrade=65\n");
+    EXPECT_TRUE(dialog().btnOK->isDefault());
+    EXPECT_FALSE(dialog().btnDefault->isDefault());
+    EXPECT_FALSE(dialog().btnDefault->autoDefault());
+    dialog().LoadFromSettings();
+    dialog().show();
+    choose(dialog().cmbCompressionQuality, "85");
+    QTest::keyClick(&dialog(), Qt::Key_Return);
+    // The default button is clicked with its short animation.
+    for (int i = 0; i < 100 && dialog().isVisible(); ++i)
+        QTest::qWait(20);
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ(TIniFile(ini).ReadInteger("CompressParams", "CompressGrade", 0), 85);
+
+    dialog().LoadFromSettings();
+    dialog().show();
+    choose(dialog().cmbCompressionQuality, "40");
+    QTest::keyClick(&dialog(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ(TIniFile(ini).ReadInteger("CompressParams", "CompressGrade", 0), 85);
 }
 
 TEST_F(SettingsTest, ProfileValuesLoadAndSave) {

@@ -3,6 +3,8 @@
 #include "container/uVideoDecode.h"
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
+#include "gui/PropertyGrid.h"
+#include "gui/SettingsForm.h"
 #include "gui/convert/FlashCapturePicture.h"
 #include "gui/convert/WindowConversionService.h"
 #include "platform/audio/AudioMixer.h"
@@ -10,6 +12,7 @@
 #include "platform/swf/SwfPlayer.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/LMSetVideoInfoUnit.h"
+#include "support/DeviceFileFacts.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -68,7 +72,9 @@ struct Rig {
     std::vector<std::string> Boxes;
     std::vector<std::string> Captions;
 
-    explicit Rig(const std::vector<std::string>& Files) {
+    explicit Rig(const std::vector<std::string>& Files, const std::string& Settings = {}) {
+        if (!Settings.empty())
+            omm::test::writeText(Dir / "OndrelMediaMaker.ini", Settings);
         Window = std::make_unique<TMainForm>((Dir / "OndrelMediaMaker.ini").string());
         TPublicFunction::SetMessageBoxPresenter([this](const TMessageBoxRequest& R) {
             Boxes.push_back(R.Caption + "|" + R.Text);
@@ -76,18 +82,18 @@ struct Rig {
         });
         Window->cmbMediaType->setCurrentIndex(Window->cmbMediaType->findText("OAVI媒体"));
         Window->cmbLMSet->setCurrentIndex(Window->cmbLMSet->findText("LM63"));
-        auto& Profile = *PublicRoot->PublicConst->LMSet->VideoInfo;
+        auto& Profile = *Window->Root().PublicConst->LMSet->VideoInfo;
         Profile.FileList.clear();
         for (const auto& F : Files)
             Profile.FileList.push_back({(Dir / F).string()});
         Profile.FileIndex = 0;
-        Player.Current = [] {
-            auto& P = *PublicRoot->PublicConst->LMSet->VideoInfo;
+        Player.Current = [this] {
+            auto& P = *Window->Root().PublicConst->LMSet->VideoInfo;
             return P.FileIndex >= 0 && P.FileIndex < int(P.FileList.size())
                        ? P.FileList[size_t(P.FileIndex)].FileName
                        : std::string();
         };
-        TWindowConversionService::TParts Parts{*Window, *PublicRoot, Player, Inputs};
+        TWindowConversionService::TParts Parts{*Window, Window->Root(), Player, Inputs};
         Parts.ProgramFolder = omm::test::builtProgram("vdub").parent_path().string();
         Service = std::make_unique<TWindowConversionService>(Parts);
         Service->OnCaption = [this](const std::string& C) { Captions.push_back(C); };
@@ -123,7 +129,9 @@ TEST(WindowConversion, ABatchOfTwoAvisBecomesTwoDeviceVideosWithProgressShown) {
     }
     EXPECT_FALSE(fs::exists(R.Dir / "a"));
     EXPECT_FALSE(fs::exists(R.Dir / "b"));
-    EXPECT_TRUE(R.Boxes.empty()) << R.Boxes.front();
+    // The end of the batch is announced, once.
+    ASSERT_EQ(R.Boxes.size(), 1u);
+    EXPECT_EQ(R.Boxes[0], "转换结束|转换结束：已生成 2 个文件");
     EXPECT_TRUE(R.Window->cmbLMSet->isEnabled());
     EXPECT_EQ(R.Window->tlbtnConvert->defaultAction(), R.Window->Action("acConvert"));
     EXPECT_EQ(R.Control().ConvertedInBatch(), 2);
@@ -156,7 +164,7 @@ TEST(WindowConversion, StoppingTheSecondOfThreeStillConvertsTheThird) {
     MakeAvi(R.Dir / "b.avi", 60);
     MakeAvi(R.Dir / "c.avi", 1);
     R.Window->Action("acConvert")->trigger();
-    auto& Profile = *PublicRoot->PublicConst->LMSet->VideoInfo;
+    auto& Profile = *R.Window->Root().PublicConst->LMSet->VideoInfo;
     RunEventsUntil([&] { return Profile.FileIndex == 1; }, 120000);
     RunEventsUntil([] { return false; }, 300);
     R.Window->Action("acStopConvert")->trigger();
@@ -166,7 +174,33 @@ TEST(WindowConversion, StoppingTheSecondOfThreeStillConvertsTheThird) {
     EXPECT_FALSE(fs::exists(R.Dir / "b.ovi"));
     EXPECT_TRUE(fs::exists(R.Dir / "c.ovi"));
     EXPECT_FALSE(fs::exists(R.Dir / "b")) << "no working folder is left";
-    EXPECT_TRUE(R.Boxes.empty());
+    ASSERT_EQ(R.Boxes.size(), 1u);
+    EXPECT_EQ(R.Boxes[0], "转换结束|转换结束：已生成 2 个文件");
+}
+
+// "停止全部" stops the file being converted and the rest of the list, and says so.
+TEST(WindowConversion, StoppingTheBatchLeavesTheRestAndAnnouncesTheEnd) {
+    Rig R({"a.avi", "b.avi", "c.avi"});
+    MakeAvi(R.Dir / "a.avi", 1);
+    MakeAvi(R.Dir / "b.avi", 60);
+    MakeAvi(R.Dir / "c.avi", 1);
+    EXPECT_FALSE(R.Window->Action("acStopBatch")->isEnabled());
+    R.Window->Action("acConvert")->trigger();
+    auto& Profile = *R.Window->Root().PublicConst->LMSet->VideoInfo;
+    RunEventsUntil([&] { return Profile.FileIndex == 1; }, 120000);
+    RunEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(R.Window->Action("acStopBatch")->isEnabled());
+    R.Window->Action("acStopBatch")->trigger();
+    EXPECT_EQ(R.Control().ConvertState, TConvertState::Idle);
+    R.RunBatch(30000);
+    EXPECT_TRUE(fs::exists(R.Dir / "a.ovi"));
+    EXPECT_FALSE(fs::exists(R.Dir / "b.ovi"));
+    EXPECT_FALSE(fs::exists(R.Dir / "c.ovi")) << "the rest of the list is not converted";
+    EXPECT_FALSE(fs::exists(R.Dir / "b"));
+    ASSERT_EQ(R.Boxes.size(), 1u);
+    EXPECT_EQ(R.Boxes[0], "转换结束|转换结束：已生成 1 个文件（已停止全部转换）");
+    EXPECT_TRUE(R.Window->cmbLMSet->isEnabled());
+    EXPECT_FALSE(R.Window->Action("acStopBatch")->isEnabled());
 }
 
 TEST(WindowConversion, AMissingSourceShowsItsReasonAndTheBatchGoesOn) {
@@ -174,8 +208,12 @@ TEST(WindowConversion, AMissingSourceShowsItsReasonAndTheBatchGoesOn) {
     MakeAvi(R.Dir / "b.avi", 1);
     R.Window->Action("acConvert")->trigger();
     R.RunBatch(120000);
-    ASSERT_EQ(R.Boxes.size(), 1u);
+    // The failure when it happens, then the end of the batch naming it again.
+    ASSERT_EQ(R.Boxes.size(), 2u);
     EXPECT_NE(R.Boxes[0].find("gone.avi"), std::string::npos) << R.Boxes[0];
+    EXPECT_EQ(R.Boxes[1].rfind("转换结束|转换结束：已生成 1 个文件，1 个文件失败：", 0), 0u)
+        << R.Boxes[1];
+    EXPECT_NE(R.Boxes[1].find("gone.avi"), std::string::npos) << R.Boxes[1];
     EXPECT_TRUE(fs::exists(R.Dir / "b.ovi"));
 }
 
@@ -227,4 +265,77 @@ TEST(FlashCapturePicture, TakesTheRectangleOfTheMovieAsShown) {
             EXPECT_GT(P[2], 200);
         }
     EXPECT_FALSE(Picture.Grab({0, 0, 0, 10}, Out)) << "an empty rectangle takes nothing";
+}
+
+// What the user set reaches the file the window writes, one setting a row: the settings
+// file holds the value when the window opens (or the settings dialog confirms it), the
+// window converts, and the row checks the written file's bytes.
+TEST(WindowConversion, EachSettingReachesTheWrittenDeviceVideo) {
+    struct Row {
+        const char* Setting;
+        std::string Ini;
+        std::function<void(Rig&)> Dialog; // changes made in the settings dialog, then 确定
+        std::function<void(const fs::path& Output, const fs::path& Dir)> Check;
+    };
+    const std::vector<Row> Rows = {
+        {"DelayTime",
+         "[CompressParams]\nDelayTime=200\n",
+         {},
+         [](const fs::path& Out, const fs::path&) {
+             omm::test::DeviceFileFacts F(Out);
+             EXPECT_EQ(F.baseFrameTime(0), 0u);
+             EXPECT_EQ(F.baseFrameTime(1), 1800u);
+         }},
+        {"VideoType",
+         "[CompressParams]\nVideoType=2\n",
+         {},
+         [](const fs::path& Out, const fs::path&) {
+             EXPECT_EQ(omm::test::DeviceFileFacts(Out).formatWord(), 0x82820781u);
+         }},
+        {"CompressGrade",
+         "[CompressParams]\nCompressGrade=20\n",
+         {},
+         [](const fs::path& Out, const fs::path&) {
+             EXPECT_EQ(omm::test::DeviceFileFacts(Out).firstJpegQuantValue(), 40);
+         }},
+        {"[SoundInfo]",
+         "[SoundInfo]\nChannels=1\nSampleRate=16000\n",
+         {},
+         [](const fs::path& Out, const fs::path& D) {
+             const TVideoFile File = TVideoDecode::Open(Out.string());
+             std::vector<unsigned char> Sound(File.Bytes.begin() + File.SoundOffset,
+                                              File.Bytes.begin() + File.SoundOffset +
+                                                  File.SoundLength);
+             omm::test::writeFile(D / "inside.mp3", Sound);
+             EXPECT_EQ(omm::test::probe(D / "inside.mp3", "a", "channels"), "1");
+             EXPECT_EQ(omm::test::probe(D / "inside.mp3", "a", "sample_rate"), "16000");
+         }},
+        {"output size confirmed in the settings dialog", "",
+         [](Rig& R) {
+             TSettingsForm& Dialog = R.Window->SettingsForm();
+             Dialog.vgOaviVideoSet->SetValue(TSettingsForm::OutputWidthRow, 160);
+             Dialog.vgOaviVideoSet->SetValue(TSettingsForm::OutputHeightRow, 120);
+             Dialog.btnOKClick();
+         },
+         [](const fs::path& Out, const fs::path&) {
+             omm::test::DeviceFileFacts F(Out);
+             EXPECT_EQ(F.width(), 160);
+             EXPECT_EQ(F.height(), 120);
+         }},
+    };
+    for (const Row& Case : Rows) {
+        SCOPED_TRACE(Case.Setting);
+        Rig R({"lesson.avi"}, Case.Ini);
+        // PCM sound: the window extracts it in the settings' format.
+        ASSERT_TRUE(
+            omm::test::makeAvi(R.Dir / "lesson.avi", "25", 5, omm::test::AviSound::Pcm, "320x240"));
+        if (Case.Dialog)
+            Case.Dialog(R);
+        R.Window->Action("acConvert")->trigger();
+        R.RunBatch(180000);
+        ASSERT_EQ(R.Boxes.size(), 1u);
+        ASSERT_EQ(R.Boxes[0], "转换结束|转换结束：已生成 1 个文件");
+        ASSERT_TRUE(fs::exists(R.Dir / "lesson.ovi"));
+        Case.Check(R.Dir / "lesson.ovi", R.Dir.path());
+    }
 }

@@ -17,7 +17,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QThread>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -65,7 +67,7 @@ struct Window {
     ~Window() { Conversions.reset(); }
     TMediaTranslateControl& Control() { return Conversions->Service().Control(); }
     void List(const std::vector<fs::path>& Files) {
-        auto& Profile = *PublicRoot->PublicConst->LMSet->VideoInfo;
+        auto& Profile = *Form.Root().PublicConst->LMSet->VideoInfo;
         Profile.FileList.clear();
         for (const auto& F : Files)
             Profile.FileList.push_back({F.string()});
@@ -102,7 +104,8 @@ TEST(WindowEndToEnd, ConvertsABatchOfTwoAvisFromTheWindow) {
         EXPECT_GE(Video.Records.size(), 29u) << Out;
         EXPECT_GT(Video.SoundLength, 0u) << Out;
     }
-    EXPECT_TRUE(W.Boxes.empty()) << W.Boxes.front();
+    ASSERT_EQ(W.Boxes.size(), 1u);
+    EXPECT_EQ(W.Boxes[0], "转换结束|转换结束：已生成 2 个文件");
     Screenshot(&W.Form, "window_batch_done");
 }
 
@@ -143,7 +146,8 @@ TEST(WindowEndToEnd, CapturesAFlashMovieLiveWithItsSound) {
     WaitFor([] { return false; }, 2500);
     W.Form.Action("acStopConvert")->trigger();
     ASSERT_TRUE(WaitFor([&] { return !W.Control().BatchBusy(); }, 60000));
-    EXPECT_TRUE(W.Boxes.empty()) << W.Boxes.front();
+    ASSERT_EQ(W.Boxes.size(), 1u);
+    EXPECT_EQ(W.Boxes[0], "转换结束|转换结束：已生成 1 个文件");
     const auto Video = TVideoDecode::Open((Dir / "movie.ovi").string());
     // Ten pictures a second for about five seconds, and the movie's sound beside them.
     EXPECT_GE(Video.Records.size(), 40u);
@@ -153,4 +157,152 @@ TEST(WindowEndToEnd, CapturesAFlashMovieLiveWithItsSound) {
     EXPECT_GT(Video.SoundLength, 15000u);
     EXPECT_LT(Video.SoundLength, 26000u);
     EXPECT_FALSE(fs::exists(Dir / "movie")) << "the work folder is gone";
+}
+
+namespace {
+
+// A movie of Seconds with a moving picture and a tone, as ffmpeg's swf muxer writes it.
+void MakeMovie(const fs::path& File, int Seconds) {
+    ASSERT_TRUE(omm::test::ffmpeg({"-f",         "lavfi",
+                                   "-i",         "testsrc=size=320x240:rate=12",
+                                   "-f",         "lavfi",
+                                   "-i",         "sine=frequency=660:sample_rate=22050",
+                                   "-t",         std::to_string(Seconds),
+                                   "-c:v",       "mjpeg",
+                                   "-q:v",       "5",
+                                   "-c:a",       "libmp3lame",
+                                   "-b:a",       "64k",
+                                   "-ar",        "22050",
+                                   "-f",         "swf",
+                                   File.string()}));
+}
+
+size_t PicturesIn(const fs::path& Folder) {
+    std::error_code Ec;
+    size_t N = 0;
+    for (fs::directory_iterator It(Folder, Ec), End; !Ec && It != End; It.increment(Ec))
+        ++N;
+    return N;
+}
+
+std::string Text(const fs::path& File) {
+    const auto Bytes = omm::test::readFile(File);
+    return std::string(Bytes.begin(), Bytes.end());
+}
+
+// An OFlash run from the window with Model chosen in the model box.
+struct FlashWindow : Window {
+    FlashWindow(const fs::path& Ini, const char* Model) : Window(Ini) {
+        Form.cmbMediaType->setCurrentIndex(Form.cmbMediaType->findText("OFlash媒体"));
+        Form.cmbLMSet->setCurrentIndex(Form.cmbLMSet->findText(Model));
+    }
+};
+
+} // namespace
+
+// A live capture of a movie ends by itself at the movie's last frame, the first time it
+// is reached (a looping movie would otherwise be recorded for ever).
+TEST(WindowEndToEnd, ALiveCaptureEndsAtTheMoviesLastFrame) {
+    TempDir Dir;
+    MakeMovie(Dir / "short.swf", 3);
+    Window W(Dir / "OndrelMediaMaker.ini");
+    W.List({Dir / "short.swf"});
+    W.Form.Action("acConvert")->trigger();
+    ASSERT_EQ(W.Control().ConvertState, TConvertState::Running) << W.Boxes.front();
+    ASSERT_TRUE(WaitFor([&] { return !W.Control().BatchBusy(); }, 20000))
+        << "the capture did not end at the movie's end";
+    const auto Video = TVideoDecode::Open((Dir / "short.ovi").string());
+    // Ten pictures a second for about three seconds.
+    EXPECT_GE(Video.Records.size(), 20u);
+    EXPECT_LE(Video.Records.size(), 36u);
+}
+
+// The model chosen in the window is the model of the courseware: its script, its sound
+// format and its head, and the end of the run is announced.
+TEST(WindowEndToEnd, AnOFlashRunWritesCoursewareForTheChosenModel) {
+    TempDir Dir;
+    MakeMovie(Dir / "lesson.swf", 3);
+    FlashWindow W(Dir / "OndrelMediaMaker.ini", "LM17");
+    W.List({Dir / "lesson.swf"});
+    W.Form.Action("acConvert")->trigger();
+    ASSERT_EQ(W.Control().ConvertState, TConvertState::Running) << W.Boxes.front();
+    // The run goes on from the window's own event loop: stop is usable while it samples.
+    EXPECT_TRUE(W.Form.Action("acStopConvert")->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return !W.Control().BatchBusy(); }, 60000));
+    const std::string Script = Text(Dir / "lesson" / "lesson.os");
+    EXPECT_NE(Script.find("LMset LM17"), std::string::npos) << Script;
+    EXPECT_TRUE(fs::exists(Dir / "lesson" / "lesson.owf"));
+    EXPECT_TRUE(fs::exists(Dir / "lesson" / "Sound" / "0_0.Wav")) << "LM17 plays WAV sound";
+    // The courseware is named in the information list, and the end is announced.
+    ASSERT_EQ(W.Boxes.size(), 1u);
+    EXPECT_EQ(W.Boxes[0], "转换结束|转换结束：已生成 1 个文件");
+    bool Named = false;
+    for (int I = 0; I < W.Form.lbConvertInfo->count(); ++I)
+        Named = Named || W.Form.lbConvertInfo->item(I)->text().contains("lesson.owf");
+    EXPECT_TRUE(Named);
+    EXPECT_TRUE(W.Form.cmbLMSet->isEnabled());
+    EXPECT_EQ(W.Form.tlbtnConvert->defaultAction(), W.Form.Action("acConvert"));
+}
+
+// Stop 3 s into an 8 s movie: the sampling ends at once (no picture is taken after the
+// stop), the controls come back, and the courseware of what was sampled is written.
+TEST(WindowEndToEnd, StoppingAnOFlashRunEndsItAtOnceAndKeepsWhatWasSampled) {
+    TempDir Dir;
+    MakeMovie(Dir / "lesson.swf", 8);
+    FlashWindow W(Dir / "OndrelMediaMaker.ini", "LM63");
+    W.List({Dir / "lesson.swf"});
+    W.Form.Action("acConvert")->trigger();
+    ASSERT_EQ(W.Control().ConvertState, TConvertState::Running) << W.Boxes.front();
+    WaitFor([] { return false; }, 3000);
+    ASSERT_TRUE(W.Form.Action("acStopConvert")->isEnabled());
+    QElapsedTimer Stopping;
+    Stopping.start();
+    W.Form.Action("acStopConvert")->trigger();
+    EXPECT_EQ(W.Control().ConvertState, TConvertState::Idle);
+    EXPECT_TRUE(W.Form.cmbLMSet->isEnabled()) << "the controls are back at once";
+    EXPECT_LT(Stopping.elapsed(), 500);
+    WaitFor([] { return false; }, 500);
+    const size_t AfterHalfASecond = PicturesIn(Dir / "lesson" / "Image");
+    ASSERT_TRUE(WaitFor([&] { return !W.Control().BatchBusy(); }, 30000));
+    EXPECT_EQ(PicturesIn(Dir / "lesson" / "Image"), AfterHalfASecond)
+        << "no picture was taken after the stop";
+    // About 3 s at four pictures a second.
+    EXPECT_GE(AfterHalfASecond, 8u);
+    EXPECT_LE(AfterHalfASecond, 18u);
+    EXPECT_TRUE(fs::exists(Dir / "lesson" / "lesson.owf"));
+    EXPECT_EQ(W.Form.tlbtnConvert->defaultAction(), W.Form.Action("acConvert"));
+}
+
+// Pause holds the sampling (no picture while paused); continue takes it up again.
+TEST(WindowEndToEnd, PausingAnOFlashRunHoldsItsSampling) {
+    TempDir Dir;
+    MakeMovie(Dir / "lesson.swf", 4);
+    FlashWindow W(Dir / "OndrelMediaMaker.ini", "LM63");
+    W.List({Dir / "lesson.swf"});
+    W.Form.Action("acConvert")->trigger();
+    ASSERT_EQ(W.Control().ConvertState, TConvertState::Running) << W.Boxes.front();
+    WaitFor([] { return false; }, 1500);
+    W.Form.Action("acPauseConvert")->trigger();
+    EXPECT_EQ(W.Control().ConvertState, TConvertState::Paused);
+    WaitFor([] { return false; }, 300);
+    const size_t Paused = PicturesIn(Dir / "lesson" / "Image");
+    WaitFor([] { return false; }, 1500);
+    EXPECT_EQ(PicturesIn(Dir / "lesson" / "Image"), Paused);
+    W.Form.Action("acContinueConvert")->trigger();
+    EXPECT_EQ(W.Control().ConvertState, TConvertState::RunningAgain);
+    ASSERT_TRUE(WaitFor([&] { return !W.Control().BatchBusy(); }, 60000));
+    EXPECT_GT(PicturesIn(Dir / "lesson" / "Image"), Paused);
+    EXPECT_TRUE(fs::exists(Dir / "lesson" / "lesson.owf"));
+}
+
+// A movie that cannot be opened says why, in a box and in the status bar.
+TEST(WindowEndToEnd, AMovieThatCannotBeOpenedSaysWhy) {
+    TempDir Dir;
+    omm::test::writeText(Dir / "broken.swf", "this is not a movie");
+    FlashWindow W(Dir / "OndrelMediaMaker.ini", "LM63");
+    W.List({Dir / "broken.swf"});
+    ASSERT_FALSE(W.Boxes.empty());
+    EXPECT_NE(W.Boxes[0].find("broken.swf"), std::string::npos) << W.Boxes[0];
+    EXPECT_NE(W.Form.pnlBottomLeft->text().toStdString().find("broken.swf"), std::string::npos)
+        << W.Form.pnlBottomLeft->text().toStdString();
 }

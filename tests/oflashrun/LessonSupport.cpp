@@ -61,6 +61,7 @@ Conversion::Conversion(const fs::path& Movie, const fs::path& Ini, const std::st
     system.SetModelSetProvider([this] { return modelSet.get(); });
     system.LoadAll();
     system.MediaFileName = Movie.string();
+    control.OnFinished = [this](bool Ok, const std::string& Why) { ends.emplace_back(Ok, Why); };
 }
 
 std::map<std::string, std::vector<unsigned char>> ReadTree(const fs::path& Folder) {

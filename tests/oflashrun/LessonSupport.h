@@ -4,7 +4,7 @@
 // swf muxer; a settings file; a conversion on the movie clock with a compile step that
 // records what it was asked.
 
-#include "core/uProgressSink.h"
+#include "base/ProgressSink.h"
 #include "oflash/OFlashJobUnit.h"
 #include "oflash/TranslateFlashControlUnit.h"
 #include "settings/LMSetConstUnit.h"
@@ -59,8 +59,7 @@ public:
     void ShowMessageBox(const std::string& Caption, const std::string&) override {
         boxes.push_back(Caption);
     }
-    void ShowError(const std::string& Text) override { errors.push_back(Text); }
-    std::vector<std::string> calls, lines, boxes, errors;
+    std::vector<std::string> calls, lines, boxes;
 };
 
 class RecordingSink : public TProgressSink {
@@ -103,8 +102,12 @@ struct Conversion {
     RecordingPort port;
     RecordingSink sink;
     TTranslateFlashControl control;
+    // Every end the conversion told (true: complete), with its reason.
+    std::vector<std::pair<bool, std::string>> ends;
 
-    bool Start() { return control.Start(); }
+    // Begins the conversion, which on the movie clock samples to its end within the call:
+    // false when it was refused or has already told a failure.
+    bool Start() { return control.Start() && (ends.empty() || ends.back().first); }
 };
 
 // Every file under Folder (relative names) with its bytes.

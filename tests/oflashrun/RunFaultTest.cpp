@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace oflashrun;
@@ -43,6 +44,12 @@ protected:
 };
 TempDir* RunFault::Shared = nullptr;
 
+// The work folder as an earlier run of lesson.swf left it (made and marked).
+void MarkAsEarlierRun(const fs::path& Dir) {
+    fs::create_directories(Dir / "lesson");
+    omm::test::writeText(Dir / "lesson" / TTakeoutResControl::WorkMarkName, "lesson.swf\n");
+}
+
 bool Contains(const std::string& Text, const std::string& Part) {
     return Text.find(Part) != std::string::npos;
 }
@@ -64,6 +71,7 @@ TEST_F(RunFault, ForeignContentOfTheWorkFolderIsRefusedAndKept) {
     for (const Case& C : Cases) {
         const fs::path Dir = Prepare();
         fs::remove_all(Dir / "lesson");
+        MarkAsEarlierRun(Dir);
         for (const std::string& F : C.files) {
             fs::create_directories((Dir / "lesson" / F).parent_path());
             omm::test::writeText(Dir / "lesson" / F, "keep");
@@ -73,7 +81,8 @@ TEST_F(RunFault, ForeignContentOfTheWorkFolderIsRefusedAndKept) {
         EXPECT_FALSE(Run.Start()) << C.what;
         EXPECT_TRUE(Contains(Run.control.LastError(), C.named)) << Run.control.LastError();
         EXPECT_EQ(Run.control.State, TFlashConvertState::fcIdle);
-        EXPECT_EQ(Run.port.errors.size(), 1u);
+        // A refusal is told once, by Start's answer; no end follows.
+        EXPECT_TRUE(Run.ends.empty());
         for (const std::string& F : C.files)
             EXPECT_TRUE(fs::is_regular_file(Dir / "lesson" / F)) << C.what << ": " << F;
         EXPECT_TRUE(Compiler.compiled.empty());
@@ -87,8 +96,35 @@ TEST_F(RunFault, ForeignContentOfTheWorkFolderIsRefusedAndKept) {
     EXPECT_TRUE(fs::is_regular_file(Dir / "lesson"));
 }
 
+// A folder named like the movie that no run of ours made is the author's: files in it
+// named exactly as a run would name its own are kept, and the run is refused.
+TEST_F(RunFault, AFolderNamedLikeTheMovieButNotMadeByARunIsRefusedAndKept) {
+    const fs::path Dir = Prepare();
+    fs::remove_all(Dir / "lesson");
+    const std::vector<std::string> Authors = {"lesson.os", "lesson.owf", "Image/12_3.Bmp",
+                                              "Sound/Sound.mp3", "Sound/0_0.Mp3"};
+    for (const std::string& F : Authors) {
+        fs::create_directories((Dir / "lesson" / F).parent_path());
+        omm::test::writeText(Dir / "lesson" / F, "the author's own");
+    }
+    FakeCompileStep Compiler;
+    Conversion Run(Dir / "lesson.swf", Ini(), "LM63", &Compiler);
+    EXPECT_FALSE(Run.Start());
+    EXPECT_TRUE(Contains(Run.control.LastError(), "was not made by a run of lesson.swf"))
+        << Run.control.LastError();
+    for (const std::string& F : Authors)
+        EXPECT_EQ(omm::test::readFile(Dir / "lesson" / F).size(), 16u) << F;
+    // A folder a sibling movie's run made is not this movie's either.
+    omm::test::writeText(Dir / "lesson" / TTakeoutResControl::WorkMarkName, "lesson.2.swf\n");
+    Conversion Again(Dir / "lesson.swf", Ini(), "LM63", &Compiler);
+    EXPECT_FALSE(Again.Start());
+    EXPECT_TRUE(fs::exists(Dir / "lesson" / "lesson.owf"));
+    EXPECT_TRUE(Compiler.compiled.empty());
+}
+
 TEST_F(RunFault, OwnResultsOfAnEarlierRunAreReplaced) {
     const fs::path Dir = Prepare();
+    MarkAsEarlierRun(Dir);
     const std::vector<std::string> Leftovers = {
         "lesson.os",     "lesson.owf",      "lesson.os.part77-1",  "Image/3_9.Bmp",
         "Sound/7_0.Mp3", "Sound/Sound.mp3", "Sound/2_0.Wav.tmp123"};
@@ -115,7 +151,7 @@ TEST_F(RunFault, AMovieThatDoesNotLoadEndsTheRunWithItsReason) {
     EXPECT_TRUE(Contains(Run.control.LastError(), "lesson.swf")) << Run.control.LastError();
     EXPECT_EQ(Run.control.State, TFlashConvertState::fcIdle);
     EXPECT_TRUE(Compiler.compiled.empty());
-    EXPECT_EQ(Run.port.errors, std::vector<std::string>{Run.control.LastError()});
+    EXPECT_TRUE(Run.ends.empty());
 }
 
 TEST_F(RunFault, StopDuringACutWaitsForTheCut) {
@@ -247,14 +283,6 @@ TEST_F(RunFault, BadSettingsAreRefusedBeforeAnythingIsTouched) {
          0,
          "TargetArea",
          [](TSamplingParameter& P) { P.TargetArea.Width = 0; }},
-        {"target beyond the screen",
-         {},
-         0,
-         "TargetArea",
-         [](TSamplingParameter& P) {
-             P.TargetArea.Left = 300;
-             P.TargetArea.Width = 80;
-         }},
     };
     for (const Case& C : Cases) {
         const fs::path Dir = Prepare(C.settings);
@@ -269,7 +297,7 @@ TEST_F(RunFault, BadSettingsAreRefusedBeforeAnythingIsTouched) {
         EXPECT_TRUE(Contains(Run.control.LastError(), C.named))
             << C.what << ": " << Run.control.LastError();
         EXPECT_EQ(Run.control.State, TFlashConvertState::fcIdle) << C.what;
-        EXPECT_EQ(Run.port.errors.size(), 1u) << C.what;
+        EXPECT_TRUE(Run.ends.empty()) << C.what;
         EXPECT_TRUE(fs::exists(Dir / "lesson" / "lesson.os")) << C.what;
         EXPECT_TRUE(Compiler.compiled.empty());
     }
@@ -419,4 +447,92 @@ TEST_F(RunFault, PauseAndContinueCloseAndReopenTheSegmentation) {
             EXPECT_TRUE(fs::is_regular_file(Sound / "1_0.Mp3"));
         }
     }
+}
+
+// A movie that loops before its last frame (frame 12 of 24 goes back to frame 1) never
+// ends by itself: the run ends once the movie's stated length has passed, and says so.
+TEST_F(RunFault, AMovieThatLoopsBeforeItsLastFrameEndsAfterItsLength) {
+    const fs::path Dir = Prepare();
+    omm::swftest::SwfTestWriter Movie(LessonWidth, LessonHeight, 12.0);
+    const uint16_t Box = Movie.Rect(0, 0, 400, 400, 0xFF0000FF);
+    Movie.Place(Box, 1);
+    for (int Frame = 1; Frame <= 24; ++Frame) {
+        if (Frame == 12)
+            Movie.DoAction(omm::swftest::act::GotoFrame2(1, true));
+        Movie.Move(1, omm::swftest::Matrix::Translate(20 * Frame, 0));
+        Movie.ShowFrame();
+    }
+    Movie.Save((Dir / "loop.swf").string());
+    FakeCompileStep Compiler;
+    Conversion Run(Dir / "loop.swf", Ini(), "LM63", &Compiler);
+    ASSERT_TRUE(Run.Start()) << Run.control.LastError();
+    EXPECT_TRUE(Contains(Run.control.TakeoutRes.EndReason(), "the movie's length of 2.0 s"))
+        << Run.control.TakeoutRes.EndReason();
+    // 24 frames at 12 a second: about 2 s of pictures, four a second.
+    EXPECT_GE(Run.control.TakeoutRes.PicturesTaken(), 7);
+    EXPECT_LE(Run.control.TakeoutRes.PicturesTaken(), 10);
+    EXPECT_EQ(Compiler.compiled.size(), 1u);
+}
+
+// The longest sampling time ends a run whatever the movie does.
+TEST_F(RunFault, TheLongestSamplingTimeEndsARun) {
+    const fs::path Dir = Prepare();
+    FakeCompileStep Compiler;
+    Conversion Run(Dir / "lesson.swf", Ini(), "LM63", &Compiler);
+    Run.control.TakeoutRes.MaxRunMs = 1500;
+    ASSERT_TRUE(Run.Start()) << Run.control.LastError();
+    EXPECT_TRUE(Contains(Run.control.TakeoutRes.EndReason(), "the longest sampling time"))
+        << Run.control.TakeoutRes.EndReason();
+    EXPECT_LE(Run.control.TakeoutRes.PicturesTaken(), 7);
+    EXPECT_EQ(Compiler.compiled.size(), 1u);
+}
+
+// A target area that reaches past the model's screen (what a switch to a model with a
+// smaller screen leaves behind) is moved inside it, the run says so and goes on.
+TEST_F(RunFault, ATargetAreaPastTheScreenIsMovedInsideAndTheRunGoesOn) {
+    const fs::path Dir = Prepare();
+    FakeCompileStep Compiler;
+    Conversion Run(Dir / "lesson.swf", Ini(), "LM63", &Compiler);
+    TSamplingParameter& P = *Run.system.SamplingParameter;
+    P.CalcSamplingBounds();
+    P.TargetArea = {P.TargetMaxWidth - 20, 0, 60, 80}; // left, top, height, width
+    ASSERT_TRUE(Run.Start()) << Run.control.LastError();
+    EXPECT_EQ(P.TargetArea.Left + P.TargetArea.Width, P.TargetMaxWidth);
+    EXPECT_EQ(P.TargetArea.Width, 80);
+    ASSERT_FALSE(Run.port.lines.empty());
+    EXPECT_TRUE(Contains(Run.port.lines.front(), "目标区域超出当前机型的屏幕"))
+        << Run.port.lines.front();
+    EXPECT_EQ(Compiler.compiled.size(), 1u);
+}
+
+// A still slide with narration: one frame and an event sound of 2 s. The run goes on
+// until the sound has ended, so the courseware has its pictures and its whole sound.
+TEST_F(RunFault, AStillSlideIsSampledUntilItsNarrationEnds) {
+    const fs::path Dir = Prepare();
+    omm::swftest::SwfTestWriter Movie(LessonWidth, LessonHeight, 12.0);
+    const uint16_t Box = Movie.Rect(0, 0, 800, 800, 0x2040C0FF);
+    // 2 s of a 440 Hz tone, 16-bit mono raw PCM at 11 kHz (little-endian samples).
+    std::vector<uint8_t> Pcm;
+    const int Samples = 11025 * 2;
+    for (int I = 0; I < Samples; ++I) {
+        const auto V = int16_t(8000 * std::sin(2 * 3.14159265 * 440 * I / 11025.0));
+        Pcm.push_back(uint8_t(V & 0xFF));
+        Pcm.push_back(uint8_t((V >> 8) & 0xFF));
+    }
+    const uint16_t Voice = Movie.DefineSound(3, 1, true, false, uint32_t(Samples), Pcm);
+    Movie.Place(Box, 1);
+    Movie.StartSound(Voice);
+    Movie.DoAction(omm::swftest::act::Stop());
+    Movie.ShowFrame();
+    Movie.Save((Dir / "slide.swf").string());
+    FakeCompileStep Compiler;
+    Conversion Run(Dir / "slide.swf", Ini(), "LM63", &Compiler);
+    ASSERT_TRUE(Run.Start()) << Run.control.LastError();
+    EXPECT_TRUE(Contains(Run.control.TakeoutRes.EndReason(), "last frame"))
+        << Run.control.TakeoutRes.EndReason();
+    // Four pictures a second while the 2 s sound plays.
+    EXPECT_GE(Run.control.TakeoutRes.PicturesTaken(), 7);
+    EXPECT_LE(Run.control.TakeoutRes.PicturesTaken(), 10);
+    EXPECT_GE(Run.control.TakeoutRes.SoundThread.Control.TotalRecordedMs(), 1900);
+    EXPECT_EQ(Compiler.compiled.size(), 1u);
 }

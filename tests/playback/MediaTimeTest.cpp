@@ -42,9 +42,12 @@ struct FitCase {
 
 TEST(FitPictureBounds, SizeAndCentre) {
     const FitCase cases[] = {
-        {480, 240, 320, 240, {80, 0, 320, 240}}, // smaller: own size, centred
-        {480, 240, 321, 239, {79, 0, 321, 239}}, // odd difference rounds towards zero
-        {480, 240, 640, 200, {0, 0, 480, 240}},  // larger in one direction only
+        {480, 240, 320, 240, {80, 0, 320, 240}},  // smaller: own size, centred
+        {480, 240, 321, 239, {79, 0, 321, 239}},  // odd difference rounds towards zero
+        {480, 240, 640, 200, {0, 45, 480, 150}},  // larger: scaled down whole, shape kept
+        {480, 360, 640, 480, {0, 0, 480, 360}},   // 4:3 into 4:3
+        {480, 360, 1280, 720, {0, 45, 480, 270}}, // 16:9 into 4:3: bars above and below
+        {320, 240, 480, 640, {60, 0, 180, 240}},  // portrait
         {480, 240, 160, 120, {160, 60, 160, 120}}, {480, 360, 480, 360, {0, 0, 480, 360}},
     };
     for (const auto& c : cases)

@@ -50,6 +50,17 @@ protected:
     omm::test::TempDir dir;
 };
 
+// Opening a movie never changes the kind the author chose: OFlash stays OFlash.
+TEST_F(PlaybackControl, AMovieKeepsTheKindTheAuthorChose) {
+    auto& c = Make();
+    window.FillMediaTypes({"OFlash媒体", "OAVI媒体"}, 0);
+    c.FillMediaTypes();
+    EXPECT_EQ(window.selectedType, 0);
+    window.FillMediaTypes({"OFlash媒体", "OAVI媒体"}, 1);
+    c.FillMediaTypes();
+    EXPECT_EQ(window.selectedType, 1);
+}
+
 TEST_F(PlaybackControl, CreatedWithNothingToPlay) {
     auto& c = Make();
     EXPECT_EQ(c.PlayState, TPlayState::None);

@@ -34,6 +34,10 @@ struct FakeWindow : TPlaybackWindowPort {
         types = items;
         selectedType = selected;
     }
+    std::string CurrentMediaType() const override {
+        return selectedType >= 0 && selectedType < int(types.size()) ? types[size_t(selectedType)]
+                                                                     : std::string();
+    }
     void SwitchRectToolOff() override { ++rectToolOff; }
     void ShowFlashHost(bool flash) override { flashHost.push_back(flash); }
     void InitSamplingRect() override { ++rectInit; }

@@ -1,4 +1,4 @@
-#include "core/uProgressSink.h"
+#include "base/ProgressSink.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/SamplingParameterUnit.h"
 

@@ -7,9 +7,11 @@
 #include "oflash/CompileControlUnit.h"
 #include "oflash/FlashComponentUnit.h"
 #include "oflash/FlashResManagerUnit.h"
+#include "oflash/OFlashRunSettings.h"
 #include "oflash/RunClockUnit.h"
 #include "oflash/ScriptCompileFactoryUnit.h"
 #include "oflash/ScriptCompileStepUnit.h"
+#include "platform/swf/SwfPlayer.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/LMSetVideoInfoUnit.h"
 #include "settings/SamplingParameterUnit.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -103,6 +106,8 @@ std::optional<TOFlashRunContext> TWindowConversionService::WindowFlashContext(st
     }
     if (!FlashClock_)
         FlashClock_ = std::make_unique<TRealTimeClock>(W.SWF->Player());
+    TSystemParameter& System = *Parts_.Root.PublicConst->SystemParameter;
+    PrepareOFlashRun(System, Parts_.Root.PublicConst->LMSet->ModelName, System.MediaFileName);
     return TOFlashRunContext{*FlashClock_,
                              W.SWF->Player(),
                              *Objects.FlashComponent,
@@ -134,7 +139,25 @@ TWindowConversionService::TWindowConversionService(TParts Parts) : Parts_(std::m
                                                         *Oavi_, *Flash_);
     if (!Parts_.ProgramFolder.empty())
         Control_->ProgramFolder = Parts_.ProgramFolder;
+    Flash_->OnFinished = [this](bool Ok, const std::string& Why, uint64_t Token) {
+        Control_->FlashFinished(Ok, Why, Token);
+    };
+    Control_->FlashEnded = [this] {
+        // A run of the list is announced with the batch's end; a run of the open movie
+        // is announced here.
+        const std::string Text = "已生成：" + Flash_->LastOutput();
+        if (Control_->InBatch()) {
+            ShowConvertInfo(true);
+            AddInfoLine(Text);
+        } else {
+            AnnounceEnd(Text);
+        }
+    };
     Oavi_->OnFinished = [this](uint64_t Token) { Control_->MediaFinished(true, Token); };
+    Oavi_->OnWarning = [this](const std::string& Text) {
+        ShowConvertInfo(true);
+        AddInfoLine(Text);
+    };
     Oavi_->OnFailed = [this](const std::string& Why, uint64_t Token) {
         Control_->MediaFailed(Why, Token);
     };
@@ -162,6 +185,20 @@ void TWindowConversionService::StopConvert() {
     }
 }
 
+void TWindowConversionService::StopBatch() {
+    try {
+        Control_->StopBatchClicked();
+    } catch (const std::exception& E) {
+        ShowWarning(E.what(), "转换失败");
+    }
+}
+
+void TWindowConversionService::AnnounceEnd(const std::string& Text) {
+    ShowConvertInfo(true);
+    AddInfoLine(Text);
+    Parts_.Root.PublicFunction->ShowMessageBox(Text, "转换结束", 64, 3);
+}
+
 void TWindowConversionService::Emulate() {
     // The development command stops an OFlash run as the stop button does.
     StopConvert();
@@ -178,24 +215,19 @@ bool TWindowConversionService::CurrentOaviSource(TOaviWindowSource& Source, std:
     TLMSetConst& Set = *Const.LMSet;
     TLMSetVideoInfo& Profile = *Set.VideoInfo;
     TSamplingParameter& Sampling = *Const.SystemParameter->SamplingParameter;
-    Source.Job.Model = Set.ModelName;
-    Source.Job.Quality = Profile.CompressGrade;
-    Source.Job.FrameRate = Profile.PlaySpeed > 0 ? Profile.PlaySpeed : 10;
-    Source.Job.Subtitles = Profile.Srt;
     const int Index = Profile.FileIndex;
     const bool HasEntry = Index >= 0 && Index < int(Profile.FileList.size());
     const std::string Entry = HasEntry ? Profile.FileList[size_t(Index)].FileName : "";
     if (HasEntry && Upper(fs::path(Entry).extension().string()) != ".SWF") {
         Source.Listed = true;
-        Source.Job.Source = Entry;
+        Source.Job = OaviJobParams(Set, Entry);
         return true;
     }
     // No AVI of the batch: the movie or video playing in the window is captured live (a
     // Flash movie has no frames to extract, so a listed one is captured as it plays).
     Source.Listed = false;
-    Source.Job.Source = Parts_.PlayingFile ? Parts_.PlayingFile() : std::string();
-    if (Source.Job.Source.empty())
-        Source.Job.Source = Entry;
+    std::string Playing = Parts_.PlayingFile ? Parts_.PlayingFile() : std::string();
+    Source.Job = OaviJobParams(Set, Playing.empty() ? Entry : Playing);
     Source.Picture = Parts_.Picture ? Parts_.Picture() : nullptr;
     const bool Flash = Parts_.Player.MediaKind() == TMediaKind::Flash;
     Source.Area = Flash ? Sampling.SimplingArea : Sampling.OAVISimplingArea;
@@ -213,6 +245,20 @@ bool TWindowConversionService::CurrentOaviSource(TOaviWindowSource& Source, std:
             Parts_.Player.PlayState() == TPlayState::PlayingAgain)
             Parts_.Player.Pause();
     };
+    if (Flash && Parts_.Window.SWF)
+        Source.WatchEnd = [this](std::function<void()> Ended) -> std::function<void()> {
+            omm::swf::SwfPlayer& Player = Parts_.Window.SWF->Player();
+            auto Fired = std::make_shared<bool>(false);
+            const QMetaObject::Connection Watch = QObject::connect(
+                &Player, &omm::swf::SwfPlayer::frameChanged, &Player,
+                [&Player, Ended, Fired](int Frame) {
+                    if (*Fired || Frame + 1 < Player.TotalFrames())
+                        return;
+                    *Fired = true;
+                    QMetaObject::invokeMethod(&Player, Ended, Qt::QueuedConnection);
+                });
+            return [Watch] { QObject::disconnect(Watch); };
+        };
     if (!Source.Picture) {
         Why = "open a Flash movie or a video to capture, or add AVI files to the list";
         return false;
@@ -236,6 +282,8 @@ const char* TWindowConversionService::ActionName(TConvertAction Action) const {
         return "acContinueConvert";
     case TConvertAction::StopConvert:
         return "acStopConvert";
+    case TConvertAction::StopBatch:
+        return "acStopBatch";
     }
     return "acConvert";
 }
@@ -424,8 +472,4 @@ void TWindowConversionService::ShowMessageBox(const std::string& Caption, const 
 
 void TWindowConversionService::SetSampling(bool On) {
     Parts_.Window.SetSampling(On);
-}
-
-void TWindowConversionService::ShowError(const std::string& Text) {
-    ShowWarning(Text, "转换失败");
 }

@@ -53,6 +53,7 @@ public:
     // The main window's conversion commands.
     void Convert() override;
     void StopConvert() override;
+    void StopBatch() override;
     void Emulate() override;
     void StopForClose() override;
 
@@ -77,6 +78,7 @@ private:
     void RefreshSourceInfo() override;
     void ProcessEvents() override;
     void PostMediaEnded() override;
+    void AnnounceEnd(const std::string& Text) override;
     // ---- batch port ---------------------------------------------------------------
     std::string ModelName() const override;
     bool ModelTakesOAVI() const override;
@@ -92,7 +94,6 @@ private:
     void ClearInfoLines() override;
     void ShowMessageBox(const std::string& Caption, const std::string& Text) override;
     void SetSampling(bool On) override;
-    void ShowError(const std::string& Text) override;
 
     bool CurrentOaviSource(TOaviWindowSource& Source, std::string& Why);
     QWidget* ControlWidget(TConvertControl Control) const;

@@ -14,7 +14,7 @@
 TWindowConversions::TWindowConversions(TMainForm& Window, omm::gui::TMainWindowPlayback& Playback)
     : Window_(Window), Playback_(Playback) {
     TConvertPlaybackPort& Player = *this;
-    TWindowConversionService::TParts Parts{Window, *PublicRoot, Player,
+    TWindowConversionService::TParts Parts{Window, Window.Root(), Player,
                                            omm::audio::RecordingInputs::instance()};
     Parts.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
     Parts.Picture = [this] { return CapturePicture(); };

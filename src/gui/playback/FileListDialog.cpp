@@ -99,8 +99,9 @@ FileListDialog::FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill,
     layout->addLayout(buttons);
     resize(480, 360);
 
+    Filters = FileFilters(false);
     ChooseFiles = [this] {
-        return QFileDialog::getOpenFileNames(this, windowTitle(), QString(), "视频文件(*.avi)");
+        return QFileDialog::getOpenFileNames(this, windowTitle(), QString(), Filters);
     };
     ShowError = [this](const QString& text, const QString& caption) {
         QMessageBox::critical(this, caption, text);
@@ -238,6 +239,15 @@ void FileListDialog::accept() {
 void FileListDialog::reject() {
     job_.Cancel();
     QDialog::reject();
+}
+
+QString FileListDialog::FileFilters(bool FlashKind) {
+    const QString Videos = QString::fromUtf8("视频文件") +
+                           " (*.avi *.mp4 *.m4v *.mkv *.mov *.wmv *.asf *.flv *.mpg *.mpeg "
+                           "*.ts *.webm *.3gp)";
+    const QString Movies = QString::fromUtf8("Flash 动画") + " (*.swf)";
+    const QString All = QString::fromUtf8("所有文件") + " (*)";
+    return FlashKind ? Movies + ";;" + Videos + ";;" + All : Videos + ";;" + Movies + ";;" + All;
 }
 
 } // namespace omm::gui

@@ -63,6 +63,10 @@ public:
 
     // Replaceable for tests: the file dialog, the message box and opening a file.
     std::function<QStringList()> ChooseFiles;
+    // The file dialog's filters, the first one chosen (see FileFilters).
+    QString Filters;
+    // Videos FFmpeg opens and Flash movies, the kind's own first, and all files.
+    static QString FileFilters(bool FlashKind);
     std::function<void(const QString& text, const QString& caption)> ShowError;
     std::function<void(const QString& file)> OpenFile;
 

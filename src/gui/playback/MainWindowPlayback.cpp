@@ -6,8 +6,8 @@
 #include "gui/SwfWidget.h"
 #include "gui/playback/AreaGridWidget.h"
 #include "gui/playback/FileListDialog.h"
-#include "gui/playback/PlaybackArea.h"
 #include "gui/playback/SamplingRectWidget.h"
+#include "gui/playback/SeekBar.h"
 #include "gui/playback/VideoPictureWidget.h"
 #include "oflash/FlashComponentUnit.h"
 #include "platform/audio/AudioMixer.h"
@@ -30,15 +30,6 @@
 namespace omm::gui {
 
 namespace {
-
-TSamplingParameter& sampling() {
-    return *PublicRoot->PublicConst->SystemParameter->SamplingParameter;
-}
-
-TLMSetVideoInfo* profile() {
-    TLMSetConst* set = PublicRoot ? PublicRoot->PublicConst->LMSet.get() : nullptr;
-    return set ? set->VideoInfo.get() : nullptr;
-}
 
 const char* actionName(TPlayAction action) {
     switch (action) {
@@ -151,7 +142,7 @@ TMainWindowPlayback::TMainWindowPlayback(TMainForm& Form, omm::audio::AudioMixer
     if (QLayout* layout = form_.pnlRect->layout())
         layout->addWidget(grids_);
     grids_->hide();
-    TLMSetConst* set = PublicRoot->PublicConst->LMSet.get();
+    TLMSetConst* set = form_.Root().PublicConst->LMSet.get();
     grids_->BuildRows(TOAVIRectSetting::Limits(set ? set->ScreenSize.get() : nullptr,
                                                sampling().VideoWidth, sampling().VideoHeight));
     grids_->ShowOutputSize({0, 0, sampling().VideoWidth, sampling().VideoHeight});
@@ -160,7 +151,7 @@ TMainWindowPlayback::TMainWindowPlayback(TMainForm& Form, omm::audio::AudioMixer
         if (rect_->isVisible())
             samplingRect_->LoadFromSettings();
     });
-    QObject::connect(grids_, &AreaGridWidget::outputEdited, grids_, [](TEdgeRect r) {
+    QObject::connect(grids_, &AreaGridWidget::outputEdited, grids_, [this](TEdgeRect r) {
         sampling().VideoWidth = r.Right - r.Left;
         sampling().VideoHeight = r.Bottom - r.Top;
     });
@@ -184,7 +175,7 @@ TMainWindowPlayback::TMainWindowPlayback(TMainForm& Form, omm::audio::AudioMixer
     rect_ = new SamplingRectWidget(samplingRect_->Drag(), form_.SWF);
 
     rateView_ = std::make_unique<RateView>(*this);
-    rate_.Attach(rateView_.get(), PublicRoot->PublicObject->FlashComponent.get());
+    rate_.Attach(rateView_.get(), form_.Root().PublicObject->FlashComponent.get());
 
     for (const char* name : {"acPlay", "acPause", "acContinue"})
         form_.Action(name)->setCheckable(true);
@@ -193,17 +184,17 @@ TMainWindowPlayback::TMainWindowPlayback(TMainForm& Form, omm::audio::AudioMixer
 
     TMediaPlayerControl::TWiring w;
     w.Window = this;
-    w.Flash = PublicRoot->PublicObject->FlashComponent.get();
+    w.Flash = form_.Root().PublicObject->FlashComponent.get();
     w.Video = this;
     w.Rate = &rate_;
-    w.Profile = [] { return profile(); };
+    w.Profile = [this] { return profile(); };
     w.Sampling = &sampling();
     w.MediaOpened = [this](TMediaKind kind) {
         if (MediaOpened)
             MediaOpened(kind);
     };
-    w.SetMediaFileName = [](const std::string& name) {
-        PublicRoot->PublicConst->SystemParameter->MediaFileName = name;
+    w.SetMediaFileName = [this](const std::string& name) {
+        form_.Root().PublicConst->SystemParameter->MediaFileName = name;
     };
     w.Wait = [](int ms) { QThread::msleep(ulong(ms)); };
     control_ = std::make_unique<TMediaPlayerControl>(w);
@@ -213,11 +204,18 @@ TMainWindowPlayback::TMainWindowPlayback(TMainForm& Form, omm::audio::AudioMixer
 TMainWindowPlayback::~TMainWindowPlayback() {
     form_.StatusBarControl().ShowPlayerDisplay = nullptr;
     rate_.SetEnabled(false);
-    if (PublicRoot) {
-        sampling().VideoPictureArea = nullptr;
-        sampling().OAVIAreaApplied = previousApplied_;
-    }
+    sampling().VideoPictureArea = nullptr;
+    sampling().OAVIAreaApplied = previousApplied_;
     ReleaseObjects();
+}
+
+TSamplingParameter& TMainWindowPlayback::sampling() const {
+    return *form_.Root().PublicConst->SystemParameter->SamplingParameter;
+}
+
+TLMSetVideoInfo* TMainWindowPlayback::profile() const {
+    TLMSetConst* set = form_.Root().PublicConst->LMSet.get();
+    return set ? set->VideoInfo.get() : nullptr;
 }
 
 void TMainWindowPlayback::Install() {
@@ -241,7 +239,7 @@ void TMainWindowPlayback::Install() {
 }
 
 TPictureBounds TMainWindowPlayback::PreviewArea() const {
-    TLMSetConst* set = PublicRoot->PublicConst->LMSet.get();
+    TLMSetConst* set = form_.Root().PublicConst->LMSet.get();
     if (set && set->ScreenSize)
         return {0, 0, set->ScreenSize->ScaledWidth(), set->ScreenSize->ScaledHeight()};
     return {0, 0, form_.pnlShow->width(), form_.pnlShow->height()};
@@ -253,7 +251,9 @@ void TMainWindowPlayback::OpenMedia(QWidget* Owner) {
     TLMSetVideoInfo* p = profile();
     if (!p)
         return;
-    FileListDialog dialog(*p, *PublicRoot->PublicObject->PublicComponent->DistillSound, Owner);
+    FileListDialog dialog(*p, *form_.Root().PublicObject->PublicComponent->DistillSound, Owner);
+    dialog.Filters =
+        FileListDialog::FileFilters(form_.cmbMediaType->currentText().contains("OFlash"));
     if (RunFileList && RunFileList(dialog))
         control_->OpenMedia();
 }
@@ -319,7 +319,14 @@ void TMainWindowPlayback::SetPlayButton(TPlayButtonKind Kind) {
 }
 
 void TMainWindowPlayback::ShowText(const std::string& Text) {
+    // Why a medium cannot play stops what the user wanted: the status bar keeps the
+    // reason and a box says it.
     form_.StatusBarControl().ShowStatus(Text, true);
+    form_.Root().PublicFunction->ShowMessageBox(Text, "无法播放", 48, 3);
+}
+
+std::string TMainWindowPlayback::CurrentMediaType() const {
+    return form_.cmbMediaType->currentText().toStdString();
 }
 
 void TMainWindowPlayback::FillMediaTypes(const std::vector<std::string>& Items, int Selected) {

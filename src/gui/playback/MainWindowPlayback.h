@@ -17,6 +17,8 @@
 
 class QLabel;
 class TMainForm;
+class TSamplingParameter;
+class TLMSetVideoInfo;
 
 namespace omm::audio {
 class AudioMixer;
@@ -82,6 +84,7 @@ public:
     void EnableAction(TPlayAction Action, bool Enabled) override;
     void SetPlayButton(TPlayButtonKind Kind) override;
     void ShowText(const std::string& Text) override;
+    std::string CurrentMediaType() const override;
     void FillMediaTypes(const std::vector<std::string>& Items, int Selected) override;
     void SwitchRectToolOff() override;
     void ShowFlashHost(bool Flash) override;
@@ -100,6 +103,8 @@ public:
     void SetTrackBarVisible(bool Visible) override;
 
 private:
+    TSamplingParameter& sampling() const;
+    TLMSetVideoInfo* profile() const;
     class RateView;
     class ConversionPlayer;
     TPictureBounds PreviewArea() const;

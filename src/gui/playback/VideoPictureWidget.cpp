@@ -25,8 +25,16 @@ void VideoPictureWidget::paintEvent(QPaintEvent*) {
     // The decoder swaps frames under this lock: the paint sees one whole frame.
     auto lock = picture_->Lock();
     const QImage& image = picture_->Image();
-    if (!image.isNull())
+    if (image.isNull())
+        return;
+    // The widget has the picture's place in the play area: a larger picture is shown
+    // whole, scaled into it.
+    if (image.size() == size()) {
         painter.drawImage(0, 0, image);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), image);
+    }
 }
 
 } // namespace omm::gui

@@ -55,6 +55,9 @@ public:
     void SetVolume(int Volume);
     int Volume() const;
 
+    // The mixer whose output "Stereo Mix" records.
+    AudioMixer& Mixer() const { return mixer_; }
+
     // The selected input's name: the selection if it still exists, else the system's
     // default input, else "Stereo Mix".
     std::string SelectedName() const;

@@ -84,7 +84,7 @@ TEST(MainWindowPlayback, OpenPlayDrawTheRectangleAndPlayAFlashMovie) {
     sendMouse(handle, QEvent::MouseButtonRelease, {-17, -7}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(rect->geometry(), before.adjusted(0, 0, -20, -10));
     const TAreaRect stored =
-        PublicRoot->PublicConst->SystemParameter->SamplingParameter->OAVISimplingArea;
+        form.Root().PublicConst->SystemParameter->SamplingParameter->OAVISimplingArea;
     EXPECT_EQ(stored.Width, before.width() - 20);
     EXPECT_EQ(playback.Grids()->ReadSamplingRect().Right, stored.Left + stored.Width);
     playback.Grids()->SamplingEditor(TOAVIRectSetting::TopRow)->setValue(5);
@@ -95,7 +95,7 @@ TEST(MainWindowPlayback, OpenPlayDrawTheRectangleAndPlayAFlashMovie) {
     EXPECT_FALSE(rect->isVisible());
 
     // A Flash movie as the current source.
-    TLMSetVideoInfo& profile = *PublicRoot->PublicConst->LMSet->VideoInfo;
+    TLMSetVideoInfo& profile = *form.Root().PublicConst->LMSet->VideoInfo;
     profile.FileList = {TMediaFileItem{(dir / "movie.swf").string(), false, false}};
     profile.FileIndex = 0;
     playback.Control().OpenMedia();
