@@ -4,7 +4,7 @@
 // too long. The same movies are made by scripts/swfref/handmade.py for comparing
 // with an independent player.
 
-#include "platform/swf/SwfCharacters.h"
+#include "platform/swf/SwfText.h"
 #include "swf/SwfTestSupport.h"
 
 #include <cctype>
@@ -297,3 +297,48 @@ TEST(SwfHandWritten, AHeaderOneByteLongIsNotCutShort) {
     ASSERT_TRUE(cut);
     EXPECT_NE(cut->Warning().find("cut short"), std::string::npos) << cut->Warning();
 }
+
+// A bitmap fill larger than its bitmap: the 2 x 2 bitmap (black, white / white, black)
+// scaled to 40 x 40 px in the corner of an 80 x 80 px square. A clipped fill repeats
+// the edge pixels of the bitmap outward; a repeating one tiles it. Samples sit near
+// texel centres (texels are 20 px), where smoothing changes nothing.
+struct OutsideCase {
+    const char* name;
+    uint8_t fillType;
+    QColor right;  // at 49, 9: beyond the right edge of the first row
+    QColor below;  // at 9, 49: below the first column
+    QColor corner; // at 49, 49: beyond the bottom right texel
+    friend void PrintTo(const OutsideCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SwfHandWrittenOutside : public ::testing::TestWithParam<OutsideCase> {};
+
+TEST_P(SwfHandWrittenOutside, BitmapFill) {
+    char fill[8];
+    std::snprintf(fill, sizeof fill, "%02x", GetParam().fillType);
+    auto movie = Movie(
+        {"46 57 53 08 63 00 00 00",
+         // Stage 0..1600 twips, 12 frames a second, 1 frame; grey background.
+         "60 00 32 00 00 32 00  00 0c  01 00", "43 02  80 80 80",
+         // DefineBitsLossless2 (23 bytes): id 1, format 5, 2 x 2, zlib data
+         // of the ARGB pixels ff000000 ffffffff / ffffffff ff000000.
+         "17 09  01 00  05  02 00  02 00", "78 9c fb cf c0 c0 f0 1f 06 80 6c 00 57 b8 09 f7",
+         // DefineShape3 2 (36 bytes): one bitmap fill of bitmap 1, matrix scale 400 (16.16
+         // in 26 bits, no translation). Then the 0..1600 twip square.
+         "24 08  02 00  60 00 32 00 00 32 00  01", fill, "01 00  e9 90 00 00 64 00 00 00  00",
+         "10 14 27 a1 90 3a 59 03 a2 70 3a 67 00 00", "86 06  06 01 00 02 00 00", ShowFrameAndEnd});
+    ASSERT_TRUE(movie);
+    QImage image = Draw(movie);
+    EXPECT_PIXEL(image, 9, 9, Qt::black); // the bitmap itself
+    EXPECT_PIXEL(image, 49, 9, GetParam().right);
+    EXPECT_PIXEL(image, 9, 49, GetParam().below);
+    EXPECT_PIXEL(image, 49, 49, GetParam().corner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FillTypes, SwfHandWrittenOutside,
+    ::testing::Values(OutsideCase{"ClippedSmoothed", 0x41, Qt::white, Qt::white, Qt::black},
+                      OutsideCase{"ClippedHard", 0x43, Qt::white, Qt::white, Qt::black},
+                      OutsideCase{"RepeatingSmoothed", 0x40, Qt::black, Qt::black, Qt::black},
+                      OutsideCase{"RepeatingHard", 0x42, Qt::black, Qt::black, Qt::black}),
+    [](const auto& info) { return std::string(info.param.name); });
