@@ -157,8 +157,9 @@ TEST_P(SwfFillTypes, Kind) {
         EXPECT_EQ(f.repeat, c.repeat);
         EXPECT_EQ(f.smooth, c.smooth);
     }
-    if (f.kind == SwfFillKind::Focal)
+    if (f.kind == SwfFillKind::Focal) {
         EXPECT_DOUBLE_EQ(f.focal, -0.5); // 8.8: 0xff80
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

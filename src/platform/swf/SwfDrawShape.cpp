@@ -11,9 +11,9 @@ namespace omm::swf {
 namespace {
 
 constexpr size_t BitmapCacheLimit = 192u << 20;
-// A clipped bitmap is widened by at most this many pixels on each side; anything of a
-// fill further out than that (only with huge shapes over tiny bitmaps) repeats.
-constexpr int MaxClampMargin = 2048;
+// A clipped bitmap is widened by its edge pixels to about this many pixels a side at
+// most; anything of a fill further out (only where a big bitmap is shrunk a lot) repeats.
+constexpr int MaxClampedSide = 2048;
 // Margins are rounded up to this step, so a moving shape reuses its widened bitmap.
 constexpr int ClampStep = 64;
 
@@ -217,9 +217,10 @@ void SwfRenderer::DrawBitmapFill(QPainter& p, const SwfFillStyle& fill, const QP
             visible &= QRectF(0, 0, device->width(), device->height());
         if (invertible && !visible.isEmpty()) {
             QRect cover = toBitmap.mapRect(visible).toAlignedRect().adjusted(-2, -2, 2, 2);
-            QRect limit =
-                QRect(0, 0, image.width(), image.height())
-                    .adjusted(-MaxClampMargin, -MaxClampMargin, MaxClampMargin, MaxClampMargin);
+            int margin =
+                std::max(0, (MaxClampedSide - std::max(image.width(), image.height())) / 2);
+            QRect limit = QRect(0, 0, image.width(), image.height())
+                              .adjusted(-margin, -margin, margin, margin);
             cover = (cover & limit) | QRect(0, 0, image.width(), image.height());
             QPoint origin;
             QImage widened = ClampedBitmap(fill.bitmapId, image, cover, origin);
