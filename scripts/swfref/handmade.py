@@ -345,6 +345,14 @@ def radial_gradient_movie():
                                place2(1, 1), SHOW_FRAME])
 
 
+def focal_gradient_movie():
+    """A focal gradient, red at a focal point half way to the right edge, blue outside."""
+    fill = gradient_fill(0x13, 2000, 1000, 1000, [(0, (255, 0, 0, 255)), (255, (0, 0, 255, 255))])
+    fill += struct.pack('<h', 128)  # focal point 0.5 (8.8)
+    return movie(8, 100, 100, [background((255, 255, 255)), gradient_shape(3, 1, fill),
+                               place2(1, 1), SHOW_FRAME])
+
+
 def solid_rect_shape(char_id, x, y, w, h, rgb):
     s = Shape(1, 0)
     s.rect(x, y, w, h, fill1=1)
@@ -442,6 +450,7 @@ MOVIES = {
     'gradient_alpha': gradient_alpha_movie,
     'gradient_linear_rgb': gradient_linear_rgb_movie,
     'gradient_radial': radial_gradient_movie,
+    'gradient_focal': focal_gradient_movie,
     'buttons': buttons_movie,
     'bitmap_swf8_smooth': lambda: bitmap_movie(8, 0x41),
     'bitmap_swf8_hard': lambda: bitmap_movie(8, 0x43),

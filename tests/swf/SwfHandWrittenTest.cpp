@@ -342,3 +342,56 @@ INSTANTIATE_TEST_SUITE_P(
                       OutsideCase{"RepeatingSmoothed", 0x40, Qt::black, Qt::black, Qt::black},
                       OutsideCase{"RepeatingHard", 0x42, Qt::black, Qt::black, Qt::black}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Radial (0x12) and focal (0x13) gradient fills over the whole 100 px stage: the
+// gradient circle of radius 16384 twips is mapped onto a 50 px circle round the centre.
+// Opaque red at ratio 0 to opaque blue at 255, pad spread.
+struct RadialCase {
+    const char* name;
+    std::vector<std::string> movie;
+    QColor centre; // at 50, 50
+    QColor right;  // at 75, 50: half way out, and the focal point of the focal gradient
+    friend void PrintTo(const RadialCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SwfHandWrittenRadial : public ::testing::TestWithParam<RadialCase> {};
+
+TEST_P(SwfHandWrittenRadial, Colours) {
+    auto movie = Movie(GetParam().movie);
+    ASSERT_TRUE(movie);
+    QImage image = Draw(movie);
+    EXPECT_PIXEL(image, 50, 50, GetParam().centre);
+    EXPECT_PIXEL(image, 75, 50, GetParam().right);
+    EXPECT_PIXEL(image, 2, 2, Qt::blue); // outside the circle: the last stop, padded
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SwfHandWrittenRadial,
+    ::testing::Values(RadialCase{"Radial",
+                                 {"46 57 53 08  53 00 00 00", Stage100, WhiteBackground,
+                                  // DefineShape3, 45 bytes: id 1, bounds.
+                                  "2d 08  01 00  60 00 3e 80 00 3e 80",
+                                  // One fill: radial gradient (0x12); matrix scale 2000/32768
+                                  // (16.16: 0x0fa0, 17 bits) and translation 1000, 1000 twips.
+                                  "01  12  b5 f4 0f a0 2d f4 3e 80",
+                                  // Pad spread, normal interpolation, 2 stops: 0 red, 255 blue.
+                                  "02  00 ff 00 00 ff  ff 00 00 ff ff",
+                                  // No line styles; records: the 0..2000 twip square with fill 1.
+                                  "00  10 14 27 a1 f4 3a 5f 43 a2 0c 3a 60 c0 00", PlaceId1Depth1,
+                                  ShowFrameAndEnd},
+                                 Qt::red,
+                                 QColor(127, 0, 128)},
+                      // The focal point half way to the right edge of the circle (FIXED8 0.5): red
+                      // there; the centre is a third of the way from it to the circle.
+                      RadialCase{"Focal",
+                                 {"46 57 53 08  55 00 00 00", Stage100, WhiteBackground,
+                                  // DefineShape3, 47 bytes.
+                                  "2f 08  01 00  60 00 3e 80 00 3e 80",
+                                  "01  13  b5 f4 0f a0 2d f4 3e 80",
+                                  "02  00 ff 00 00 ff  ff 00 00 ff ff",
+                                  // Focal point 0.5 (8.8 little-endian).
+                                  "80 00", "00  10 14 27 a1 f4 3a 5f 43 a2 0c 3a 60 c0 00",
+                                  PlaceId1Depth1, ShowFrameAndEnd},
+                                 QColor(170, 0, 85),
+                                 Qt::red}),
+    [](const auto& info) { return std::string(info.param.name); });
