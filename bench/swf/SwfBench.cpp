@@ -1,8 +1,12 @@
 // Drawing speed of the Flash player: one frame of a busy 240x120 and 550x400 movie
 // (shapes with solid, gradient and bitmap fills, outlines, curves, glyph text and
-// sprites, everything moving each frame). The goal is at least ten times the movie's
-// frame rate on one core; the "x_rate" counter is frames drawn per second divided by
-// the movie's own rate.
+// sprites, everything moving each frame). The goal is at least twenty times the movie's
+// frame rate on one core at 550x400 with 400 shapes; the "x_rate" counter is frames
+// drawn per second divided by the movie's own rate.
+//
+// `swf_bench --frames N [--shapes S]` draws N frames of the 550x400 movie without the
+// benchmark library (whose cycle counter valgrind cannot run), for a repeatable count
+// of instructions: valgrind --tool=callgrind swf_bench --frames 48
 
 #include "platform/swf/SwfMovie.h"
 #include "platform/swf/SwfPlayer.h"
@@ -13,7 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
 
 using namespace omm::swftest;
 
@@ -133,9 +142,47 @@ BENCHMARK(BM_Render550x400)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
+namespace {
+
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Draws `frames` frames and prints the processor time per frame.
+int DrawFrames(int frames, int shapes) {
+    auto movie = BusyMovie(550, 400, shapes);
+    omm::swf::SwfPlayer player;
+    player.SetAutoPlay(true);
+    player.SetMovieData(movie, "busy.swf");
+    QImage target(550, 400, QImage::Format_ARGB32_Premultiplied);
+    player.Paint(target, {}); // characters made ready outside the count
+    double start = ProcessSeconds();
+    for (int i = 0; i < frames; ++i) {
+        player.AdvanceFrame();
+        player.Paint(target, {});
+    }
+    double perFrame = (ProcessSeconds() - start) / std::max(frames, 1);
+    std::printf("550x400, %d shapes: %.3f ms processor time a frame, %.1fx the frame rate\n",
+                shapes, perFrame * 1e3, 1.0 / perFrame / MovieRate);
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    int frames = 0, shapes = 400;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0)
+            frames = std::stoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--shapes") == 0)
+            shapes = std::stoi(argv[i + 1]);
+    }
+    if (frames > 0)
+        return DrawFrames(frames, shapes);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

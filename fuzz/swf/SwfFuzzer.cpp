@@ -3,6 +3,7 @@
 // memory, whatever the bytes say.
 
 #include "platform/swf/SwfMovie.h"
+#include "platform/swf/SwfRenderer.h"
 #include "platform/swf/SwfStage.h"
 
 #include <QGuiApplication>
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Device-font texts need a GUI application; the offscreen platform needs no display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static QGuiApplication app(*argc, *argv);
-    omm::swf::SwfStage::SetDrawInPool(false);
+    omm::swf::SwfRenderer::SetDrawInPool(false);
     return 0;
 }
 
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!movie)
         return 0;
     omm::swf::SwfStage stage(movie);
+    omm::swf::SwfRenderer renderer(stage);
     stage.Start();
     QImage small(64, 48, QImage::Format_ARGB32_Premultiplied);
     QImage large(200, 150, QImage::Format_ARGB32_Premultiplied);
@@ -50,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             QPainter painter(target);
             double scale = std::min(target->width() / double(s.Width()),
                                     target->height() / double(s.Height()));
-            stage.Render(painter, QTransform(scale, 0, 0, scale, -s.xMin * scale, -s.yMin * scale),
-                         tick % 2 == 0);
+            renderer.Render(painter,
+                            QTransform(scale, 0, 0, scale, -s.xMin * scale, -s.yMin * scale),
+                            tick % 2 == 0);
         }
         stage.Tick(true);
         (void)stage.TakeEvents();

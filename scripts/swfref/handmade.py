@@ -345,6 +345,14 @@ def radial_gradient_movie():
                                place2(1, 1), SHOW_FRAME])
 
 
+def focal_gradient_movie():
+    """A focal gradient, red at a focal point half way to the right edge, blue outside."""
+    fill = gradient_fill(0x13, 2000, 1000, 1000, [(0, (255, 0, 0, 255)), (255, (0, 0, 255, 255))])
+    fill += struct.pack('<h', 128)  # focal point 0.5 (8.8)
+    return movie(8, 100, 100, [background((255, 255, 255)), gradient_shape(3, 1, fill),
+                               place2(1, 1), SHOW_FRAME])
+
+
 def solid_rect_shape(char_id, x, y, w, h, rgb):
     s = Shape(1, 0)
     s.rect(x, y, w, h, fill1=1)
@@ -412,13 +420,16 @@ def lossless_checker(char_id):
     return tag(36, struct.pack('<HBHH', char_id, 5, 2, 2) + zlib.compress(pixels))
 
 
-def bitmap_movie(version, fill_type):
-    """A 2x2 checker bitmap filled over 80x80 pixels (40x scale), clipped (0x41, 0x43) or repeating (0x40, 0x42)."""
+def bitmap_movie(version, fill_type, scale=800.0):
+    """A 2x2 checker bitmap filled over 80x80 pixels (40x scale), clipped (0x41, 0x43) or repeating (0x40, 0x42).
+
+    With a smaller scale the bitmap covers only part of the square: a clipped fill
+    repeats its edge pixels outward, a repeating one tiles."""
     bitmap = lossless_checker(1)
     b = Bits()
     b.u8(fill_type)
     b.u16(1)
-    matrix(b, 800.0, 800.0, 0, 0)  # 1 bitmap pixel = 40 screen pixels
+    matrix(b, scale, scale, 0, 0)  # 800: 1 bitmap pixel = 40 screen pixels
     fills = bytes([1]) + b.data()
     s = Shape(1, 0)
     s.rect(0, 0, 1600, 1600, fill1=1)
@@ -439,12 +450,16 @@ MOVIES = {
     'gradient_alpha': gradient_alpha_movie,
     'gradient_linear_rgb': gradient_linear_rgb_movie,
     'gradient_radial': radial_gradient_movie,
+    'gradient_focal': focal_gradient_movie,
     'buttons': buttons_movie,
     'bitmap_swf8_smooth': lambda: bitmap_movie(8, 0x41),
     'bitmap_swf8_hard': lambda: bitmap_movie(8, 0x43),
     'bitmap_swf8_repeat_smooth': lambda: bitmap_movie(8, 0x40),
     'bitmap_swf8_repeat_hard': lambda: bitmap_movie(8, 0x42),
     'bitmap_swf7': lambda: bitmap_movie(7, 0x41),
+    'bitmap_outside_clipped_smooth': lambda: bitmap_movie(8, 0x41, 400.0),
+    'bitmap_outside_clipped_hard': lambda: bitmap_movie(8, 0x43, 400.0),
+    'bitmap_outside_repeat_smooth': lambda: bitmap_movie(8, 0x40, 400.0),
     'long_header': long_header_movie,
 }
 

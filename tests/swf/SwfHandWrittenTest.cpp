@@ -4,7 +4,7 @@
 // too long. The same movies are made by scripts/swfref/handmade.py for comparing
 // with an independent player.
 
-#include "platform/swf/SwfCharacters.h"
+#include "platform/swf/SwfText.h"
 #include "swf/SwfTestSupport.h"
 
 #include <cctype>
@@ -297,3 +297,101 @@ TEST(SwfHandWritten, AHeaderOneByteLongIsNotCutShort) {
     ASSERT_TRUE(cut);
     EXPECT_NE(cut->Warning().find("cut short"), std::string::npos) << cut->Warning();
 }
+
+// A bitmap fill larger than its bitmap: the 2 x 2 bitmap (black, white / white, black)
+// scaled to 40 x 40 px in the corner of an 80 x 80 px square. A clipped fill repeats
+// the edge pixels of the bitmap outward; a repeating one tiles it. Samples sit near
+// texel centres (texels are 20 px), where smoothing changes nothing.
+struct OutsideCase {
+    const char* name;
+    uint8_t fillType;
+    QColor right;  // at 49, 9: beyond the right edge of the first row
+    QColor below;  // at 9, 49: below the first column
+    QColor corner; // at 49, 49: beyond the bottom right texel
+    friend void PrintTo(const OutsideCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SwfHandWrittenOutside : public ::testing::TestWithParam<OutsideCase> {};
+
+TEST_P(SwfHandWrittenOutside, BitmapFill) {
+    char fill[8];
+    std::snprintf(fill, sizeof fill, "%02x", GetParam().fillType);
+    auto movie = Movie(
+        {"46 57 53 08 63 00 00 00",
+         // Stage 0..1600 twips, 12 frames a second, 1 frame; grey background.
+         "60 00 32 00 00 32 00  00 0c  01 00", "43 02  80 80 80",
+         // DefineBitsLossless2 (23 bytes): id 1, format 5, 2 x 2, zlib data
+         // of the ARGB pixels ff000000 ffffffff / ffffffff ff000000.
+         "17 09  01 00  05  02 00  02 00", "78 9c fb cf c0 c0 f0 1f 06 80 6c 00 57 b8 09 f7",
+         // DefineShape3 2 (36 bytes): one bitmap fill of bitmap 1, matrix scale 400 (16.16
+         // in 26 bits, no translation). Then the 0..1600 twip square.
+         "24 08  02 00  60 00 32 00 00 32 00  01", fill, "01 00  e9 90 00 00 64 00 00 00  00",
+         "10 14 27 a1 90 3a 59 03 a2 70 3a 67 00 00", "86 06  06 01 00 02 00 00", ShowFrameAndEnd});
+    ASSERT_TRUE(movie);
+    QImage image = Draw(movie);
+    EXPECT_PIXEL(image, 9, 9, Qt::black); // the bitmap itself
+    EXPECT_PIXEL(image, 49, 9, GetParam().right);
+    EXPECT_PIXEL(image, 9, 49, GetParam().below);
+    EXPECT_PIXEL(image, 49, 49, GetParam().corner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FillTypes, SwfHandWrittenOutside,
+    ::testing::Values(OutsideCase{"ClippedSmoothed", 0x41, Qt::white, Qt::white, Qt::black},
+                      OutsideCase{"ClippedHard", 0x43, Qt::white, Qt::white, Qt::black},
+                      OutsideCase{"RepeatingSmoothed", 0x40, Qt::black, Qt::black, Qt::black},
+                      OutsideCase{"RepeatingHard", 0x42, Qt::black, Qt::black, Qt::black}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Radial (0x12) and focal (0x13) gradient fills over the whole 100 px stage: the
+// gradient circle of radius 16384 twips is mapped onto a 50 px circle round the centre.
+// Opaque red at ratio 0 to opaque blue at 255, pad spread.
+struct RadialCase {
+    const char* name;
+    std::vector<std::string> movie;
+    QColor centre; // at 50, 50
+    QColor right;  // at 75, 50: half way out, and the focal point of the focal gradient
+    friend void PrintTo(const RadialCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SwfHandWrittenRadial : public ::testing::TestWithParam<RadialCase> {};
+
+TEST_P(SwfHandWrittenRadial, Colours) {
+    auto movie = Movie(GetParam().movie);
+    ASSERT_TRUE(movie);
+    QImage image = Draw(movie);
+    EXPECT_PIXEL(image, 50, 50, GetParam().centre);
+    EXPECT_PIXEL(image, 75, 50, GetParam().right);
+    EXPECT_PIXEL(image, 2, 2, Qt::blue); // outside the circle: the last stop, padded
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SwfHandWrittenRadial,
+    ::testing::Values(RadialCase{"Radial",
+                                 {"46 57 53 08  53 00 00 00", Stage100, WhiteBackground,
+                                  // DefineShape3, 45 bytes: id 1, bounds.
+                                  "2d 08  01 00  60 00 3e 80 00 3e 80",
+                                  // One fill: radial gradient (0x12); matrix scale 2000/32768
+                                  // (16.16: 0x0fa0, 17 bits) and translation 1000, 1000 twips.
+                                  "01  12  b5 f4 0f a0 2d f4 3e 80",
+                                  // Pad spread, normal interpolation, 2 stops: 0 red, 255 blue.
+                                  "02  00 ff 00 00 ff  ff 00 00 ff ff",
+                                  // No line styles; records: the 0..2000 twip square with fill 1.
+                                  "00  10 14 27 a1 f4 3a 5f 43 a2 0c 3a 60 c0 00", PlaceId1Depth1,
+                                  ShowFrameAndEnd},
+                                 Qt::red,
+                                 QColor(127, 0, 128)},
+                      // The focal point half way to the right edge of the circle (FIXED8 0.5): red
+                      // there; the centre is a third of the way from it to the circle.
+                      RadialCase{"Focal",
+                                 {"46 57 53 08  55 00 00 00", Stage100, WhiteBackground,
+                                  // DefineShape3, 47 bytes.
+                                  "2f 08  01 00  60 00 3e 80 00 3e 80",
+                                  "01  13  b5 f4 0f a0 2d f4 3e 80",
+                                  "02  00 ff 00 00 ff  ff 00 00 ff ff",
+                                  // Focal point 0.5 (8.8 little-endian).
+                                  "80 00", "00  10 14 27 a1 f4 3a 5f 43 a2 0c 3a 60 c0 00",
+                                  PlaceId1Depth1, ShowFrameAndEnd},
+                                 QColor(170, 0, 85),
+                                 Qt::red}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,6 @@
 // Drawing: pixels at known points of movies written for the purpose.
 
-#include "platform/swf/SwfCharacters.h"
+#include "platform/swf/SwfText.h"
 #include "swf/SwfTestSupport.h"
 
 #include <QBuffer>

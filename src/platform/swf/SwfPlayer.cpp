@@ -1,5 +1,6 @@
 #include "platform/swf/SwfPlayer.h"
 
+#include "platform/swf/SwfRenderer.h"
 #include "platform/swf/SwfStage.h"
 
 #include <QPainter>
@@ -24,6 +25,7 @@ SwfPlayer::~SwfPlayer() = default;
 
 void SwfPlayer::Unload() {
     timer_.stop();
+    renderer_.reset();
     stage_.reset();
     movie_.reset();
     path_.clear();
@@ -56,6 +58,7 @@ void SwfPlayer::SetMovieData(std::shared_ptr<const SwfMovie> movie, const QStrin
     movie_ = std::move(movie);
     path_ = path.isEmpty() ? QString::fromStdString(movie_->Name()) : path;
     stage_ = std::make_unique<SwfStage>(movie_);
+    renderer_ = std::make_unique<SwfRenderer>(*stage_);
     const SwfRect& stage = movie_->Header().stage;
     viewRect_ = QRectF(stage.xMin, stage.yMin, stage.Width(), stage.Height());
     if (viewSize_.isEmpty())
@@ -247,7 +250,7 @@ void SwfPlayer::Paint(QPainter& painter, QPoint offset) const {
         double dy = (client.height() - viewRect_.height() * scale) / 2 - viewRect_.top() * scale;
         QTransform toDevice(scale, 0, 0, scale, dx + offset.x(), dy + offset.y());
         painter.resetTransform();
-        stage_->Render(painter, toDevice, highQuality_);
+        renderer_->Render(painter, toDevice, highQuality_);
     }
     painter.restore();
 }

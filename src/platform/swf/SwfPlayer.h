@@ -12,6 +12,7 @@
 //
 // Everything runs on the thread that owns the player (the GUI thread).
 
+#include "platform/swf/SwfEvents.h"
 #include "platform/swf/SwfMovie.h"
 
 #include <QImage>
@@ -29,32 +30,8 @@ class QPainter;
 
 namespace omm::swf {
 
-class SwfStage; // the running display lists and the renderer (SwfStage.h)
-
-// One sound tag firing in a frame that was just entered.
-struct SwfSoundEvent {
-    // StartSound, StartSound2, SoundStreamHead, SoundStreamHead2 or SoundStreamBlock;
-    // points into the movie, valid while the movie is held.
-    const SwfTag* tag = nullptr;
-    // The timeline instance it belongs to: 0 is the main timeline, every placed sprite
-    // gets its own number (never reused within one loaded movie). Stream sound belongs
-    // to one instance: a SoundStreamHead starts that instance's stream, its
-    // SoundStreamBlocks feed it.
-    uint32_t instance = 0;
-    uint16_t spriteId = 0;      // DefineSprite character id, 0 for the main timeline
-    uint32_t timelineFrame = 0; // frame within that timeline, from 0
-    // True when the instance reached this frame by ordinary playing from the frame
-    // before; false after a jump, a rewind, a loop back to the start or a first frame.
-    // Stream sound should be re-synchronised when this is false.
-    bool sequential = false;
-};
-
-struct SwfFrameEvent {
-    uint32_t frame = 0;                   // main-timeline frame now current, from 0
-    bool sequential = false;              // main timeline came from frame - 1 by ordinary playing
-    std::vector<SwfSoundEvent> sounds;    // main timeline first, then sprites by depth
-    std::vector<uint32_t> endedInstances; // sprite instances removed since last event
-};
+class SwfStage;    // the running display lists (SwfStage.h)
+class SwfRenderer; // draws them (SwfRenderer.h)
 
 using SwfFrameListener = std::function<void(const SwfFrameEvent&)>;
 
@@ -149,6 +126,7 @@ private:
 
     std::shared_ptr<const SwfMovie> movie_;
     std::unique_ptr<SwfStage> stage_;
+    std::unique_ptr<SwfRenderer> renderer_; // draws stage_ (declared after it: goes first)
     QString path_;
     QString lastError_;
     QTimer timer_;

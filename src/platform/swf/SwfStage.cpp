@@ -1,8 +1,9 @@
 #include "platform/swf/SwfStage.h"
 
+#include "platform/swf/SwfActions.h"
+
 #include <algorithm>
 #include <cmath>
-#include <variant>
 
 namespace omm::swf {
 
@@ -17,16 +18,19 @@ constexpr size_t MaxStack = 4096;
 
 constexpr uint16_t TagFreeCharacter = 3;
 
-using Value = std::variant<double, std::string>;
-
-uint16_t IdOfTag(const SwfTag& tag) {
-    return tag.body.size() >= 2 ? static_cast<uint16_t>(tag.body[0] | (tag.body[1] << 8)) : 0;
-}
+// A value on the action stack: a number or a string.
+struct Value {
+    Value(double n) : number(n) {}
+    Value(std::string s) : isString(true), text(std::move(s)) {}
+    bool isString = false;
+    double number = 0;
+    std::string text;
+};
 
 bool Truthy(const Value& v) {
-    if (auto d = std::get_if<double>(&v))
-        return *d != 0 && !std::isnan(*d);
-    return !std::get<std::string>(v).empty();
+    if (!v.isString)
+        return v.number != 0 && !std::isnan(v.number);
+    return !v.text.empty();
 }
 
 } // namespace
@@ -51,6 +55,28 @@ SwfStage::SwfStage(std::shared_ptr<const SwfMovie> movie) : movie_(std::move(mov
 }
 
 SwfStage::~SwfStage() = default;
+
+const SwfTag* SwfStage::Definition(uint16_t id) const {
+    auto it = defs_.find(id);
+    return it == defs_.end() ? nullptr : it->second;
+}
+
+const SwfTag* SwfStage::FontInfo(uint16_t fontId) const {
+    auto it = fontInfo_.find(fontId);
+    return it == fontInfo_.end() ? nullptr : it->second;
+}
+
+const std::map<uint16_t, const SwfTag*>* SwfStage::VideoFrames(uint16_t streamId) const {
+    auto it = videoFrames_.find(streamId);
+    return it == videoFrames_.end() ? nullptr : &it->second;
+}
+
+std::optional<uint16_t> SwfStage::LastVideoFrame(uint16_t streamId) const {
+    auto it = lastVideoFrame_.find(streamId);
+    if (it == lastVideoFrame_.end())
+        return std::nullopt;
+    return it->second;
+}
 
 void SwfStage::Guard(const std::string& note) {
     if (guardNote_.empty())
@@ -242,7 +268,7 @@ void SwfStage::EnterFrame(const std::shared_ptr<Instance>& inst, int frame, Mode
             break;
         case TagDefineButtonCxform:
             if (isRoot && tag.body.size() >= 2)
-                buttonCx_[IdOfTag(tag)] = &tag;
+                buttonCx_[CharacterIdOf(tag)] = &tag;
             break;
         case TagVideoFrame:
             if (tag.body.size() >= 4)
@@ -292,7 +318,7 @@ std::shared_ptr<SwfStage::Instance> SwfStage::NewButton(const SwfTag& def, int n
     auto inst = std::make_shared<Instance>();
     inst->timeline = &noTimeline_;
     inst->id = nextInstanceId_++;
-    inst->spriteId = IdOfTag(def);
+    inst->spriteId = CharacterIdOf(def);
     inst->nesting = nesting;
     inst->bornTick = tick_;
     ++liveInstances_;
@@ -302,9 +328,7 @@ std::shared_ptr<SwfStage::Instance> SwfStage::NewButton(const SwfTag& def, int n
     std::optional<SwfColorTransform> buttonCx;
     if (auto cxTag = buttonCx_.find(inst->spriteId);
         def.code == TagDefineButton && cxTag != buttonCx_.end()) {
-        SwfBitReader r(cxTag->second->body);
-        r.U16();
-        buttonCx = ReadColorTransform(r, false);
+        buttonCx = ParseButtonCxform(*cxTag->second);
     }
     for (const auto& rec : button->records) {
         if (!(rec.states & SwfButtonRecord::Up))
@@ -366,77 +390,38 @@ std::shared_ptr<SwfStage::Instance> SwfStage::NewSprite(const SwfTag& def, int n
 
 void SwfStage::Place(const std::shared_ptr<Instance>& inst, const SwfTag& tag,
                      std::map<uint16_t, DisplayObject>* reuse, Mode mode) {
-    SwfBitReader r(tag.body);
-    bool move = false, hasCharacter = false, hasMatrix = false, hasCx = false, hasRatio = false,
-         hasName = false, hasClip = false;
-    uint16_t depth = 0, id = 0, ratio = 0, clipDepth = 0;
-    QTransform matrix;
-    SwfColorTransform cx;
-    std::string name;
-    if (tag.code == TagPlaceObject) {
-        id = r.U16();
-        depth = r.U16();
-        matrix = ReadMatrix(r);
-        hasCharacter = hasMatrix = true;
-        if (!r.AtEnd() && !r.Overrun()) {
-            cx = ReadColorTransform(r, false);
-            hasCx = true;
-        }
-    } else {
-        uint8_t flags = r.U8();
-        uint8_t flags2 = tag.code == TagPlaceObject3 ? r.U8() : 0;
-        depth = r.U16();
-        move = flags & 0x01;
-        hasCharacter = flags & 0x02;
-        hasMatrix = flags & 0x04;
-        hasCx = flags & 0x08;
-        hasRatio = flags & 0x10;
-        hasName = flags & 0x20;
-        hasClip = flags & 0x40;
-        if ((flags2 & 0x08) || ((flags2 & 0x10) && hasCharacter))
-            r.String(); // class name
-        if (hasCharacter)
-            id = r.U16();
-        if (hasMatrix)
-            matrix = ReadMatrix(r);
-        if (hasCx)
-            cx = ReadColorTransform(r, true);
-        if (hasRatio)
-            ratio = r.U16();
-        if (hasName)
-            name = r.String();
-        if (hasClip)
-            clipDepth = r.U16();
-    }
-    if (r.Overrun() && !hasCharacter && !move)
+    const SwfPlaceObject place = ParsePlaceObject(tag);
+    const uint16_t depth = place.depth;
+    if (place.damaged && !place.id && !place.move)
         return;
     auto it = inst->list.find(depth);
     // The fields a place tag carries override those of the object it places or moves.
-    auto applyChanges = [&](DisplayObject& obj) {
-        if (hasMatrix)
-            obj.matrix = matrix;
-        if (hasCx)
-            obj.cx = cx;
-        if (hasRatio) {
-            obj.ratio = ratio;
+    auto applyChanges = [&place](DisplayObject& obj) {
+        if (place.matrix)
+            obj.matrix = *place.matrix;
+        if (place.cx)
+            obj.cx = *place.cx;
+        if (place.ratio) {
+            obj.ratio = *place.ratio;
             obj.hasRatio = true;
         }
-        if (hasName)
-            obj.name = name;
-        if (hasClip)
-            obj.clipDepth = clipDepth;
+        if (place.name)
+            obj.name = *place.name;
+        if (place.clipDepth)
+            obj.clipDepth = *place.clipDepth;
     };
-    if (!hasCharacter) {
+    if (!place.id) {
         if (it == inst->list.end())
             return;
         applyChanges(it->second);
         return;
     }
+    const uint16_t id = *place.id;
     auto def = defs_.find(id);
     if (def == defs_.end())
         return; // a character that is not defined (yet) shows nothing
     DisplayObject obj;
-    if (move && it != inst->list.end()) {
+    if (place.move && it != inst->list.end()) {
         obj.matrix = it->second.matrix;
         obj.cx = it->second.cx;
         obj.ratio = it->second.ratio;
@@ -546,12 +531,12 @@ void SwfStage::RunActionBlock(const std::shared_ptr<Instance>& self,
     auto gotoValue = [&](const Value& v, int bias, bool play) {
         if (!target)
             return;
-        if (auto d = std::get_if<double>(&v)) {
-            if (std::isfinite(*d))
-                gotoFrame(static_cast<int>(std::clamp(*d, -1e6, 1e6)) - 1 + bias, play);
+        if (!v.isString) {
+            if (std::isfinite(v.number))
+                gotoFrame(static_cast<int>(std::clamp(v.number, -1e6, 1e6)) - 1 + bias, play);
             return;
         }
-        std::string s = std::get<std::string>(v);
+        std::string s = v.text;
         auto colon = s.rfind(':');
         auto saved = target;
         if (colon != std::string::npos) {
@@ -574,124 +559,76 @@ void SwfStage::RunActionBlock(const std::shared_ptr<Instance>& self,
     while (pc < code.size()) {
         if (++actionStepsThisTick_ > MaxActionsPerTick)
             return;
-        uint8_t op = code[pc++];
-        if (op == 0)
+        std::optional<SwfAction> action = DecodeAction(code, pc);
+        if (!action)
             break;
-        size_t length = 0;
-        if (op >= 0x80) {
-            if (pc + 2 > code.size())
-                break;
-            length = code[pc] | (code[pc + 1] << 8);
-            pc += 2;
-        }
-        if (length > code.size() - pc)
-            break;
-        std::span<const uint8_t> body = code.subspan(pc, length);
-        size_t next = pc + length;
-        SwfBitReader r(body);
-        switch (op) {
-        case 0x04: // NextFrame
+        size_t next = action->next;
+        switch (action->code) {
+        case SwfActionCode::NextFrame:
             if (target)
                 gotoFrame(target->frame + 1, false);
             break;
-        case 0x05: // PrevFrame
+        case SwfActionCode::PreviousFrame:
             if (target)
                 gotoFrame(target->frame - 1, false);
             break;
-        case 0x06: // Play
+        case SwfActionCode::Play:
             if (target)
                 target->playing = true;
             break;
-        case 0x07: // Stop
+        case SwfActionCode::Stop:
             if (target)
                 target->playing = false;
             break;
-        case 0x81: // GotoFrame
-            gotoFrame(r.U16(), false);
+        case SwfActionCode::GotoFrame:
+            gotoFrame(action->frame, false);
             break;
-        case 0x8C: // GotoLabel
+        case SwfActionCode::GotoLabel:
             if (target)
-                if (int f = target->timeline->FindLabel(r.String()); f >= 0)
+                if (int f = target->timeline->FindLabel(action->text); f >= 0)
                     gotoFrame(f, false);
             break;
-        case 0x9F: { // GotoFrame2
-            uint8_t flags = r.U8();
-            int bias = (flags & 0x02) ? r.U16() : 0;
-            gotoValue(pop(), bias, flags & 0x01);
+        case SwfActionCode::GotoFrame2:
+            gotoValue(pop(), action->bias, action->play);
             break;
-        }
-        case 0x8B: // SetTarget
-            target = FindTarget(root_, self, r.String());
+        case SwfActionCode::SetTarget:
+            target = FindTarget(root_, self, action->text);
             break;
-        case 0x20: { // SetTarget2
+        case SwfActionCode::SetTarget2: {
             Value v = pop();
-            target =
-                FindTarget(root_, self,
-                           std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "");
+            target = FindTarget(root_, self, v.isString ? v.text : std::string());
             break;
         }
-        case 0x88: { // ConstantPool
-            constants.clear();
-            uint16_t count = r.U16();
-            for (int i = 0; i < count && !r.AtEnd(); ++i)
-                constants.push_back(r.String());
+        case SwfActionCode::ConstantPool:
+            constants = std::move(action->constants);
             break;
-        }
-        case 0x96: // Push
-            while (!r.AtEnd() && !r.Overrun()) {
-                uint8_t type = r.U8();
-                switch (type) {
-                case 0:
-                    push(r.String());
+        case SwfActionCode::Push:
+            for (auto& value : action->values) {
+                switch (value.kind) {
+                case SwfPushValue::Kind::Number:
+                    push(value.number);
                     break;
-                case 1:
-                    push(static_cast<double>(r.Float()));
+                case SwfPushValue::Kind::String:
+                    push(std::move(value.string));
                     break;
-                case 2:
-                case 3:
-                    push(std::string());
-                    break;
-                case 4:
-                    r.U8();
-                    push(std::string());
-                    break;
-                case 5:
-                    push(static_cast<double>(r.U8() != 0));
-                    break;
-                case 6:
-                    push(r.Double());
-                    break;
-                case 7:
-                    push(static_cast<double>(static_cast<int32_t>(r.U32())));
-                    break;
-                case 8: {
-                    uint8_t i = r.U8();
-                    push(i < constants.size() ? Value(constants[i]) : Value(std::string()));
-                    break;
-                }
-                case 9: {
-                    uint16_t i = r.U16();
-                    push(i < constants.size() ? Value(constants[i]) : Value(std::string()));
-                    break;
-                }
-                default:
-                    r.Skip(r.Remaining());
+                case SwfPushValue::Kind::Constant:
+                    push(value.constant < constants.size() ? constants[value.constant]
+                                                           : std::string());
                     break;
                 }
             }
             break;
-        case 0x17: // Pop
+        case SwfActionCode::Pop:
             pop();
             break;
-        case 0x12: // Not
+        case SwfActionCode::Not:
             push(static_cast<double>(!Truthy(pop())));
             break;
-        case 0x99:   // Jump
-        case 0x9D: { // If
-            int16_t offset = r.S16();
-            bool jump = op == 0x99 || Truthy(pop());
+        case SwfActionCode::Jump:
+        case SwfActionCode::If: {
+            bool jump = action->code == SwfActionCode::Jump || Truthy(pop());
             if (jump) {
-                auto dest = static_cast<int64_t>(next) + offset;
+                auto dest = static_cast<int64_t>(next) + action->branch;
                 if (dest < 0 || dest > static_cast<int64_t>(code.size()))
                     return;
                 next = static_cast<size_t>(dest);

@@ -1,19 +1,21 @@
 #pragma once
 // The running movie: the display list of the main timeline and of every sprite
-// instance, the characters defined so far, the timeline actions, and drawing the
-// whole display list with QPainter. SwfPlayer adds the clock, the view and the
-// listeners on top of it; tools and tests can drive it directly.
+// instance, the characters defined so far and the timeline actions. It works on the
+// decoded tags only and knows nothing of drawing: SwfRenderer draws its display lists,
+// SwfPlayer adds the clock, the view and the listeners. Tools and tests can drive it
+// directly.
 
-#include "platform/swf/SwfCharacters.h"
-#include "platform/swf/SwfPlayer.h"
-#include "platform/swf/SwfVideo.h"
-
-#include <QPainter>
+#include "platform/swf/SwfControls.h"
+#include "platform/swf/SwfEvents.h"
+#include "platform/swf/SwfMovie.h"
 
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace omm::swf {
 
@@ -39,13 +41,6 @@ public:
     // Frame events gathered since the last call.
     std::vector<SwfFrameEvent> TakeEvents();
 
-    // Draws the display list; toDevice maps stage twips to the painter's pixels.
-    void Render(QPainter& painter, const QTransform& toDevice, bool highQuality);
-    // Pictures in memory are drawn on a thread of Qt's global pool (see Render). A
-    // program that must keep every allocation on its own thread switches that off: the
-    // fuzzer, whose leak check cannot see Qt's per-thread font caches.
-    static void SetDrawInPool(bool on);
-
     // Counts for tests and diagnostics.
     size_t LiveInstances() const { return liveInstances_; }
     // Non-empty once a guard (action steps, nesting, instance count) cut something.
@@ -56,7 +51,7 @@ public:
         uint16_t depth = 0;
         uint16_t id = 0;
         const SwfTag* def = nullptr;
-        QTransform matrix;
+        SwfMatrix matrix;
         SwfColorTransform cx;
         uint16_t ratio = 0;
         bool hasRatio = false;
@@ -75,12 +70,17 @@ public:
         std::map<uint16_t, DisplayObject> list;
     };
 
-    // Resolved characters, parsed on first use (keyed by their defining tag).
-    std::shared_ptr<SwfShape> Shape(const SwfTag& tag);
-    std::shared_ptr<SwfMorphShape> Morph(const SwfTag& tag);
-    std::shared_ptr<SwfText> Text(const SwfTag& tag);
-    std::shared_ptr<SwfEditText> EditText(const SwfTag& tag);
-    QImage Bitmap(uint16_t id);
+    // The main timeline's display list (sprites hang below it).
+    const Instance& Root() const { return *root_; }
+    // The tag that defines a character at the current point of the main timeline.
+    const SwfTag* Definition(uint16_t id) const;
+    // The DefineFontInfo tag of a font, if the movie has one.
+    const SwfTag* FontInfo(uint16_t fontId) const;
+    // The VideoFrame tags of a video stream by frame number, or null.
+    const std::map<uint16_t, const SwfTag*>* VideoFrames(uint16_t streamId) const;
+    // The last frame of a video stream the timeline passed (for a video placed
+    // without a ratio).
+    std::optional<uint16_t> LastVideoFrame(uint16_t streamId) const;
 
 private:
     enum class Mode { Replay, Enter };
@@ -103,28 +103,6 @@ private:
     void CollectInstances(const std::shared_ptr<Instance>& inst,
                           std::vector<std::weak_ptr<Instance>>& out);
 
-    // Drawing (SwfRender.cpp).
-    void RenderHere(QPainter& painter, const QTransform& toDevice, bool highQuality);
-    void DrawList(QPainter& p, const Instance& inst, const QTransform& m,
-                  const SwfColorTransform& cx, int nesting);
-    void DrawObject(QPainter& p, const DisplayObject& obj, const QTransform& m,
-                    const SwfColorTransform& cx, int nesting);
-    void DrawShape(QPainter& p, const SwfShape& shape, const QTransform& m,
-                   const SwfColorTransform& cx);
-    void DrawFill(QPainter& p, const SwfFillStyle& fill, const QPainterPath& path,
-                  const QTransform& m, const SwfColorTransform& cx);
-    void DrawText(QPainter& p, const SwfText& text, const QTransform& m,
-                  const SwfColorTransform& cx);
-    void DrawEditText(QPainter& p, const SwfEditText& edit, const QTransform& m,
-                      const SwfColorTransform& cx);
-    void DrawVideo(QPainter& p, const DisplayObject& obj, const QTransform& m,
-                   const SwfColorTransform& cx);
-    QPainterPath ClipPath(const DisplayObject& obj, const QTransform& m, int nesting);
-    QBrush GradientBrush(const SwfFillStyle& fill, const SwfColorTransform& cx);
-    QImage TransformedBitmap(uint16_t id, const SwfColorTransform& cx);
-    std::shared_ptr<SwfFont> Font(uint16_t id);
-    SwfVideoDecoder* Video(const SwfTag& def);
-
     std::shared_ptr<const SwfMovie> movie_;
     std::shared_ptr<Instance> root_;
     SwfTimeline noTimeline_; // of button instances
@@ -136,26 +114,6 @@ private:
     std::unordered_map<uint16_t, const SwfTag*> buttonCx_; // DefineButtonCxform by button
     std::unordered_map<uint16_t, uint16_t> lastVideoFrame_;
     std::map<uint16_t, std::map<uint16_t, const SwfTag*>> videoFrames_; // stream id -> frames
-
-    std::unordered_map<uint32_t, std::shared_ptr<SwfShape>> shapes_;
-    std::unordered_map<uint32_t, std::shared_ptr<SwfMorphShape>> morphs_;
-    std::unordered_map<uint32_t, std::shared_ptr<SwfFont>> fonts_;
-    std::unordered_map<uint32_t, std::shared_ptr<SwfText>> texts_;
-    std::unordered_map<uint32_t, std::shared_ptr<SwfEditText>> edits_;
-    std::unordered_map<uint32_t, std::unique_ptr<SwfVideoDecoder>> videos_;
-    struct CachedBitmap {
-        QImage image;
-        uint64_t lastUse = 0;
-    };
-    std::unordered_map<uint32_t, CachedBitmap> bitmaps_;
-    size_t bitmapBytes_ = 0;
-    uint64_t useClock_ = 0;
-    struct TintedBitmap {
-        uint32_t offset = 0;
-        SwfColorTransform cx;
-        QImage image;
-    };
-    std::unordered_map<uint16_t, TintedBitmap> tinted_;
 
     struct PendingActions {
         std::weak_ptr<Instance> inst;

@@ -1,5 +1,7 @@
 #include "platform/swf/SwfVideo.h"
 
+#include "platform/swf/SwfBitmaps.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
@@ -11,20 +13,19 @@ namespace omm::swf {
 namespace {
 
 AVCodecID CodecOf(uint8_t id) {
-    switch (id) {
-    case 2:
+    switch (static_cast<SwfVideoCodec>(id)) {
+    case SwfVideoCodec::SorensonH263:
         return AV_CODEC_ID_FLV1;
-    case 3:
+    case SwfVideoCodec::ScreenVideo:
         return AV_CODEC_ID_FLASHSV;
-    case 4:
+    case SwfVideoCodec::Vp6:
         return AV_CODEC_ID_VP6F;
-    case 5:
+    case SwfVideoCodec::Vp6Alpha:
         return AV_CODEC_ID_VP6A;
-    case 6:
+    case SwfVideoCodec::ScreenVideo2:
         return AV_CODEC_ID_FLASHSV2;
-    default:
-        return AV_CODEC_ID_NONE;
     }
+    return AV_CODEC_ID_NONE;
 }
 
 } // namespace

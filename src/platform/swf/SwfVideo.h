@@ -4,7 +4,7 @@
 // alpha. Frames depend on their predecessors, so going back restarts the decoder at
 // the first frame; going on decodes only the frames in between.
 
-#include "platform/swf/SwfCharacters.h"
+#include "platform/swf/SwfControls.h"
 
 #include <QImage>
 
