@@ -262,8 +262,8 @@ THead ReadHead(TIn In, bool ExtraAllowed) {
         In.Fail(At + 4, "the course code " + std::to_string(H.CourseCode) +
                             " is none of 256, 0, 1, 2 and -1");
     if (Sound != uint8_t(ModelSound))
-        In.Fail(At + 8, "the sound format " + std::to_string(Sound) + " is not the one " +
-                            H.Model + " plays (" + std::to_string(unsigned(ModelSound)) + ")");
+        In.Fail(At + 8, "the sound format " + std::to_string(Sound) + " is not the one " + H.Model +
+                            " plays (" + std::to_string(unsigned(ModelSound)) + ")");
     H.ModelSound = ModelSound;
     if (const size_t Bad = FirstNonGbkByte(H.Name.data(), H.Name.size()); Bad != std::string::npos)
         In.Fail(NameAt + 2 + Bad, "the courseware name is not GBK text");
@@ -361,8 +361,9 @@ std::vector<TBlock> ReadBlocks(TIn In, bool ExtraAllowed, TLayout& L) {
             In.Fail(At + 12, "the block of frame " + std::to_string(B.Frame) +
                                  " has no picture; a block has 1 or more");
         if (uint64_t(Pictures) * PictureEntrySize > In.Left())
-            In.Fail(At + 12, "the " + std::to_string(Pictures) + " pictures of the block of frame " +
-                                 std::to_string(B.Frame) + " do not fit the \"BLCK\" chunk");
+            In.Fail(At + 12, "the " + std::to_string(Pictures) +
+                                 " pictures of the block of frame " + std::to_string(B.Frame) +
+                                 " do not fit the \"BLCK\" chunk");
         B.Pictures.resize(Pictures);
         L.PictureAt.emplace_back();
         for (TPictureShow& P : B.Pictures) {
@@ -396,8 +397,8 @@ void CheckBmp(const uint8_t* P, size_t Size, const TResource& R, size_t RowAt, c
         Fail(14, "have a header of " + std::to_string(InfoSize) +
                      " bytes; BITMAPINFOHEADER (40) or later is needed");
     if (Bits != 24 || Compression != 0)
-        Fail(28, "are no uncompressed 24-bit bitmap (" + std::to_string(Bits) + " bits, compression " +
-                     std::to_string(Compression) + ")");
+        Fail(28, "are no uncompressed 24-bit bitmap (" + std::to_string(Bits) +
+                     " bits, compression " + std::to_string(Compression) + ")");
     if (Width <= 0 || Height == 0 || Height == INT32_MIN)
         Fail(18, "give no picture size");
     const uint64_t AbsHeight = uint64_t(Height < 0 ? -int64_t(Height) : int64_t(Height));
@@ -701,7 +702,8 @@ TCourseware ReadOwf(const uint8_t* Bytes, size_t Size, const std::string& Name) 
             if (!Found[Index].Tag.empty())
                 throw TOwfError(Name, Pos,
                                 "a second chunk \"" + Chunk.Tag + "\" (the first is at offset " +
-                                    std::to_string(Found[Index].At) + "); each chunk is there once");
+                                    std::to_string(Found[Index].At) +
+                                    "); each chunk is there once");
             if (Index < LastKnown)
                 throw TOwfError(Name, Pos,
                                 "chunk \"" + Chunk.Tag + "\" comes after \"" +
@@ -752,13 +754,11 @@ TCourseware ReadOwf(const uint8_t* Bytes, size_t Size, const std::string& Name) 
                            std::to_string(Expected) +
                            " (resources lie in DATA one after the other, in table order)");
         if (uint64_t(R.Offset) + R.Size > Data.Offset + Data.Size)
-            Check.Fail(L.RowAt[I] + 12,
-                       Row + ": its " + std::to_string(R.Size) +
-                           " bytes run past the end of the \"DATA\" chunk");
+            Check.Fail(L.RowAt[I] + 12, Row + ": its " + std::to_string(R.Size) +
+                                            " bytes run past the end of the \"DATA\" chunk");
         if (Sha256(Bytes + R.Offset, R.Size) != R.Sha256)
-            Check.Fail(L.RowAt[I] + 16,
-                       "the bytes of resource ID" + std::to_string(R.Id) +
-                           " do not match their SHA-256");
+            Check.Fail(L.RowAt[I] + 16, "the bytes of resource ID" + std::to_string(R.Id) +
+                                            " do not match their SHA-256");
         if (R.Kind == TResourceKind::Picture)
             CheckBmp(Bytes + R.Offset, R.Size, R, L.RowAt[I], Check);
         else if (R.Format == uint8_t(TSoundFormat::Wav))
@@ -773,9 +773,8 @@ TCourseware ReadOwf(const uint8_t* Bytes, size_t Size, const std::string& Name) 
     // The blocks against the table.
     std::vector<bool> Used(Out.Resources.size(), false);
     auto RowOf = [&](uint32_t Id) -> int {
-        const auto It = std::lower_bound(
-            Out.Resources.begin(), Out.Resources.end(), Id,
-            [](const TResource& R, uint32_t V) { return R.Id < V; });
+        const auto It = std::lower_bound(Out.Resources.begin(), Out.Resources.end(), Id,
+                                         [](const TResource& R, uint32_t V) { return R.Id < V; });
         return It != Out.Resources.end() && It->Id == Id ? int(It - Out.Resources.begin()) : -1;
     };
     for (size_t I = 0; I < Out.Blocks.size(); ++I) {

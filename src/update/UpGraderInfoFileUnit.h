@@ -46,4 +46,10 @@ struct TUpgradeInfo {
     std::string Sha256;      // 64 lower-case hex digits, or empty when missing or malformed
 };
 
+// Values are taken as the server sends them, except that control characters (C0, DEL
+// and, in UTF-8, C1) become '?': a value is printed and shown, and must not drive a
+// terminal.
 TUpgradeInfo ParseInfoFile(std::string_view Bytes);
+
+// Text with every control character (C0 but for none, DEL, UTF-8 C1) replaced by '?'.
+std::string PrintableText(std::string_view Text);

@@ -1,5 +1,7 @@
 #include "update/UpGraderTransferUnit.h"
 
+#include "update/UpGraderInfoFileUnit.h"
+
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -57,6 +59,7 @@ void TNetTransfer::Start(const QUrl& Url, TDone Done, TDataSink Sink) {
     Sink_ = std::move(Sink);
     Body_.clear();
     Received_ = 0;
+    Redirects_ = 0;
     OwnError_ = TTransferError::None;
     OwnMessage_.clear();
 
@@ -88,6 +91,12 @@ void TNetTransfer::Start(const QUrl& Url, TDone Done, TDataSink Sink) {
     QNetworkReply* reply = Reply_;
     QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& To) {
         const QUrl target = CurrentUrl_.resolved(To);
+        if (++Redirects_ > MaxRedirects) {
+            Fail(TTransferError::TooManyRedirects,
+                 "too many redirects (more than " + std::to_string(MaxRedirects) +
+                     "; the last to " + target.toDisplayString().toStdString() + ")");
+            return;
+        }
         if (!IsSafeRedirect(CurrentUrl_, target, Options_.RequireHttps)) {
             Fail(TTransferError::InsecureRedirect,
                  "refused redirect to " + target.toDisplayString().toStdString());
@@ -155,8 +164,10 @@ void TNetTransfer::OnFinished() {
     if (OwnError_ != TTransferError::None) {
         result.Error = OwnError_;
         result.Message = Describe() + ": " + OwnMessage_;
-    } else if (Reply_->error() == QNetworkReply::InsecureRedirectError ||
-               Reply_->error() == QNetworkReply::TooManyRedirectsError) {
+    } else if (Reply_->error() == QNetworkReply::TooManyRedirectsError) {
+        result.Error = TTransferError::TooManyRedirects;
+        result.Message = Describe() + ": too many redirects";
+    } else if (Reply_->error() == QNetworkReply::InsecureRedirectError) {
         result.Error = TTransferError::InsecureRedirect;
         result.Message = Describe() + ": " + Reply_->errorString().toStdString();
     } else if (Reply_->error() != QNetworkReply::NoError) {
@@ -173,6 +184,8 @@ void TNetTransfer::OnFinished() {
 
 void TNetTransfer::Finish(TTransferResult Result) {
     Timer_->stop();
+    // The message may quote the server (a reason phrase, an address it sent).
+    Result.Message = PrintableText(Result.Message);
     if (Reply_) {
         Reply_->disconnect();
         Reply_->deleteLater();

@@ -1,8 +1,8 @@
 #include "ResourceProbe.h"
 
-#include "platform/media/FfmpegHandles.h"
 #include "codec/uBitmap.h"
 #include "codec/uLittleEndian.h"
+#include "platform/media/FfmpegHandles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -43,7 +43,8 @@ bool TResourceFile::Open(const std::string& Path, std::string& Error) {
 
 bool TResourceFile::ReadPieces(const std::function<void(const uint8_t*, size_t)>& Piece,
                                std::string& Error) {
-    std::vector<uint8_t> Buffer(size_t(std::min<uint64_t>(std::max<uint64_t>(Size_, 1), PieceSize)));
+    std::vector<uint8_t> Buffer(
+        size_t(std::min<uint64_t>(std::max<uint64_t>(Size_, 1), PieceSize)));
     uint64_t Done = 0;
     while (Done < Size_) {
         const size_t Want = size_t(std::min<uint64_t>(Size_ - Done, Buffer.size()));
@@ -51,7 +52,8 @@ bool TResourceFile::ReadPieces(const std::function<void(const uint8_t*, size_t)>
         if (N < 0 && errno == EINTR)
             continue;
         if (N <= 0) {
-            Error = "cannot read " + Path_ + " (" + (N < 0 ? std::strerror(errno) : "it shrank") + ")";
+            Error =
+                "cannot read " + Path_ + " (" + (N < 0 ? std::strerror(errno) : "it shrank") + ")";
             return false;
         }
         Piece(Buffer.data(), size_t(N));

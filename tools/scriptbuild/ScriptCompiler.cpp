@@ -84,7 +84,7 @@ struct TResourceState {
     bool Used = false;
     bool Ok = false; // its file was read and probed without error
     std::string FullPath;
-    uint64_t Size = 0;                 // as checked
+    uint64_t Size = 0;                // as checked
     std::array<uint8_t, 32> Sha256{}; // of the bytes as checked
     TPictureFacts Picture;
     TSoundFacts Sound;
@@ -492,8 +492,8 @@ bool TCompiler::CheckIsScript(const std::vector<uint8_t>& Raw, std::string& Erro
                 "NAME.owf, is written beside it)";
         return false;
     }
-    const bool IsCourseware =
-        Raw.size() >= owf::Magic.size() && std::equal(owf::Magic.begin(), owf::Magic.end(), Raw.begin());
+    const bool IsCourseware = Raw.size() >= owf::Magic.size() &&
+                              std::equal(owf::Magic.begin(), owf::Magic.end(), Raw.begin());
     if (IsCourseware) {
         Error = "this is a compiled courseware, not an OFlash script";
         return false;
