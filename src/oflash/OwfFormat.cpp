@@ -240,7 +240,9 @@ THead ReadHead(TIn In, bool ExtraAllowed) {
     H.ScreenHeight = In.U16();
     H.CourseCode = In.I32();
     const uint8_t Sound = In.U8();
-    In.Reserved(In.Pos(), In.U8(), "HEAD byte 9");
+    const size_t ReservedAt = In.Pos();
+    const uint8_t Reserved = In.U8();
+    In.Reserved(ReservedAt, Reserved, "HEAD byte 9");
     const size_t ModelAt = In.Pos();
     H.Model = In.Text16();
     const size_t NameAt = In.Pos();
@@ -467,6 +469,12 @@ void CheckWav(const uint8_t* P, size_t Size, const TResource& R, size_t RowAt, c
             break;
     }
     Fail(0, "have no \"data\" chunk");
+}
+
+bool IsMp3Start(const uint8_t* P, size_t Size) {
+    if (Size >= 3 && std::memcmp(P, "ID3", 3) == 0)
+        return true;
+    return Size >= 4 && P[0] == 0xFF && (P[1] & 0xE0) == 0xE0;
 }
 
 } // namespace
@@ -763,6 +771,10 @@ TCourseware ReadOwf(const uint8_t* Bytes, size_t Size, const std::string& Name) 
             CheckBmp(Bytes + R.Offset, R.Size, R, L.RowAt[I], Check);
         else if (R.Format == uint8_t(TSoundFormat::Wav))
             CheckWav(Bytes + R.Offset, R.Size, R, L.RowAt[I], Check);
+        else if (!IsMp3Start(Bytes + R.Offset, R.Size))
+            Check.Fail(R.Offset, "the bytes of sound ID" + std::to_string(R.Id) +
+                                     " are no MP3 (neither an ID3 tag nor a frame header at "
+                                     "their start)");
         Expected = uint64_t(R.Offset) + R.Size;
     }
     if (Expected != Data.Offset + Data.Size)
