@@ -471,13 +471,13 @@ void CheckWav(const uint8_t* P, size_t Size, const TResource& R, size_t RowAt, c
     Fail(0, "have no \"data\" chunk");
 }
 
+} // namespace
+
 bool IsMp3Start(const uint8_t* P, size_t Size) {
     if (Size >= 3 && std::memcmp(P, "ID3", 3) == 0)
         return true;
     return Size >= 4 && P[0] == 0xFF && (P[1] & 0xE0) == 0xE0;
 }
-
-} // namespace
 
 TOwfError::TOwfError(const std::string& Name, uint64_t At, const std::string& Rule)
     : std::runtime_error(Name + ": offset " + std::to_string(At) + ": " + Rule), Offset(At) {}

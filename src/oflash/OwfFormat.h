@@ -135,6 +135,10 @@ uint32_t PictureStartMs(uint32_t DurationMs, size_t Count, size_t Index);
 // models); false for any other name.
 bool ModelFacts(const std::string& Model, TSoundFormat& Sound, uint16_t& Width, uint16_t& Height);
 
+// True when Data starts as an MP3 file of a courseware must: an ID3v2 tag or a frame
+// header (11 bits set).
+bool IsMp3Start(const uint8_t* Data, size_t Size);
+
 // The offset of the first byte of Text that starts no GBK character (glibc's GBK: 0x80
 // alone is accepted, the user-defined areas are not), or npos when all of it is GBK.
 size_t FirstNonGbkByte(const char* Text, size_t Size);

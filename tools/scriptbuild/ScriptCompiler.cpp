@@ -245,12 +245,16 @@ void TCompiler::CheckResources() {
         }
         owf::TSha256 Hash;
         std::vector<uint8_t> PictureBytes;
+        std::vector<uint8_t> Start; // the first bytes, to tell how an MP3 begins
         const bool Picture = R.Kind == owf::TResourceKind::Picture;
         if (!File.ReadPieces(
                 [&](const uint8_t* Data, size_t Size) {
                     Hash.Add(Data, Size);
                     if (Picture)
                         PictureBytes.insert(PictureBytes.end(), Data, Data + Size);
+                    if (Start.size() < 4)
+                        Start.insert(Start.end(), Data,
+                                     Data + std::min<size_t>(Size, 4 - Start.size()));
                 },
                 Error)) {
             Add(TSeverity::Error, E.Line, Prefix + Error);
@@ -265,6 +269,14 @@ void TCompiler::CheckResources() {
         } else if (R.Kind == owf::TResourceKind::Sound) {
             if (!ProbeSound(R.FullPath, R.Sound, Error)) {
                 Add(TSeverity::Error, E.Line, Prefix + R.FullPath + " " + Error);
+                continue;
+            }
+            if (R.Sound.Format == owf::TSoundFormat::Mp3 &&
+                !owf::IsMp3Start(Start.data(), Start.size())) {
+                Add(TSeverity::Error, E.Line,
+                    Prefix + R.FullPath +
+                        " is an MP3 with other bytes before its first frame; an MP3 sound starts "
+                        "with an ID3 tag or a frame header");
                 continue;
             }
             if (ModelSet_ && !MatchesModel(R.Sound, Wanted))
