@@ -1,10 +1,12 @@
 #!/bin/sh
 # Writes the Markdown page of a long fuzzing run from the fuzzers' logs.
-#   scripts/fuzz-report.sh LOG_DIR STARTED
-# Each LOG_DIR/NAME.log is libFuzzer's output with -print_final_stats=1.
+#   scripts/fuzz-report.sh LOG_DIR STARTED [TITLE]
+# Each LOG_DIR/NAME.log is libFuzzer's output with -print_final_stats=1. TITLE names the
+# run (default "Last long run").
 set -eu
 logs=$1
 started=$2
+title=${3:-Last long run}
 stat() { sed -n "s/^stat::$1: *//p" "$2" | tail -n 1; }
 cat <<HEAD
 # Fuzzing
@@ -32,7 +34,7 @@ whichever comes first, and writes this page; CI runs each for 30 s
 (\`sh scripts/fuzz.sh 30\`). A finding stops its target and is listed below; each one
 fixed gets its reproducer as a test.
 
-## Last long run
+## $title
 
 Started $started on $(uname -m), $(nproc 2>/dev/null || echo ?) processors; other work may have run beside it.
 

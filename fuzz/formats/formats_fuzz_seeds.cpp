@@ -75,8 +75,8 @@ std::string Courseware(bool WavSound) {
     C.Head.ScreenWidth = WavSound ? 240 : 320;
     C.Head.ScreenHeight = WavSound ? 120 : 240;
     C.Head.ModelSound = WavSound ? owf::TSoundFormat::Wav : owf::TSoundFormat::Mp3;
-    const std::vector<std::string> Bytes{Bmp(4, 2), Bmp(4, 2),
-                                         WavSound ? Wav(80) : std::string("ID3\x03\0\0\0\0\0\0", 10)};
+    const std::vector<std::string> Bytes{
+        Bmp(4, 2), Bmp(4, 2), WavSound ? Wav(80) : std::string("ID3\x03\0\0\0\0\0\0", 10)};
     for (uint32_t I = 0; I < 3; ++I) {
         owf::TResource R;
         R.Id = I + 1;
@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     Write(Out / "script" / "lesson.os",
           "LMset LM63\r\nSetOFlashName \xCE\xD2\r\nMCCdef 256\r\nRem \"" + Di + " 1 " + Zhen +
               "\"\r\nPlaySound ID1 1 1\r\nBGCarton 2 0 ID2 0 0 0 0 1 ID3 10 20 0 0 1\r\n"
-              "WaitBgFinish 0\r\nRem \"" + Di + " 5 " + Zhen +
+              "WaitBgFinish 0\r\nRem \"" +
+              Di + " 5 " + Zhen +
               "\"\r\nPlaySound ID1 1 1\r\nBGCarton 1 0 ID2 0 0 0 0 1\r\nWaitBgFinish 0\r\n"
               "SetID ID1 \"Sound\\\\0_0.mp3\"\r\nSetID ID2 \"Image\\\\0_0.Bmp\"\r\n"
               "SetID ID3 \"/tmp/x.bmp\"\r\n");
@@ -147,7 +148,8 @@ int main(int argc, char** argv) {
 
     Write(Out / "info" / "release.inf",
           "; OndrelMediaMaker\r\n#version=1.08.0801\r\n#download=https://h/OMM-1.08.0801.tar.gz\r\n"
-          "#sha256=" + std::string(64, 'a') + "\r\n");
+          "#sha256=" +
+              std::string(64, 'a') + "\r\n");
     Write(Out / "info" / "url", "https://update.example/OMM/OMM_setup.inf?x=1#y");
 
     Write(Out / "settings" / "omm.ini",

@@ -12,8 +12,8 @@
 namespace {
 
 void CheckArea(const TAreaRect& A, int MaxW, int MaxH) {
-    if (A.Left < 0 || A.Top < 0 || A.Width < 0 || A.Height < 0 || A.Left > MaxW ||
-        A.Width > MaxW || A.Top > MaxH || A.Height > MaxH)
+    if (A.Left < 0 || A.Top < 0 || A.Width < 0 || A.Height < 0 || A.Left > MaxW || A.Width > MaxW ||
+        A.Top > MaxH || A.Height > MaxH)
         std::abort();
 }
 

@@ -592,7 +592,7 @@ uint64_t DataOffsetOf(const TCourseware& C) {
         Blocks += BlockEntryHeadSize + B.Pictures.size() * PictureEntrySize;
     if (C.Head.Model.size() > 0xFFFF || C.Head.Name.size() > 0xFFFF)
         throw TOwfError("a text of the head is longer than 65535 bytes");
-    const uint64_t Head = 12 + 2 + C.Head.Model.size() + 2 + C.Head.Name.size();
+    const uint64_t Head = 10 + 2 + C.Head.Model.size() + 2 + C.Head.Name.size();
     return FileHeaderSize + ChunkHeaderSize + Head + ChunkHeaderSize + 8 +
            uint64_t(C.Resources.size()) * ResourceRowSize + ChunkHeaderSize + Blocks +
            ChunkHeaderSize;
