@@ -83,6 +83,7 @@ private:
     QByteArray Body_;
     qint64 Received_ = 0;
     int Redirects_ = 0;
+    QList<QUrl> Visited_; // the addresses asked, to tell a redirect loop
     TTransferError OwnError_ = TTransferError::None;
     std::string OwnMessage_;
 };

@@ -148,7 +148,7 @@ void TLoopbackHttpServer::Answer(QTcpSocket* Socket, const QString& Path) {
     if (route.DelayMs > 0) {
         TRoute now = route;
         now.DelayMs = 0;
-        const QString key = "\x01delayed:" + Path;
+        const QString key = QStringLiteral("delayed:") + QChar(1) + Path;
         Routes_[key] = now;
         QTimer::singleShot(route.DelayMs, Socket, [this, Socket, key] { Answer(Socket, key); });
         return;

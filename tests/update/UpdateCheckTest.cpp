@@ -316,6 +316,16 @@ TEST_F(UpdateCheck, ARedirectLoopIsReportedAsSuch) {
     EXPECT_EQ(report.FailureMessage.find("HTTP status"), std::string::npos)
         << report.FailureMessage;
     EXPECT_LE(server.AllRequests(), 8);
+
+    // A chain of distinct addresses longer than is followed.
+    for (int i = 0; i < 8; ++i)
+        server.Route(QString("hop%1").arg(i),
+                     TRoute::Redirect(server.Url(QString("hop%1").arg(i + 1))));
+    server.Route("OMM_setup.inf", TRoute::Redirect(server.Url("hop0")));
+    const TCheckReport chain = Check(true);
+    EXPECT_EQ(chain.Outcome, TCheckOutcome::Failed);
+    EXPECT_NE(chain.FailureMessage.find("too many redirects ("), std::string::npos)
+        << chain.FailureMessage;
 }
 
 // What the server sends is shown and printed: its control characters never reach a
