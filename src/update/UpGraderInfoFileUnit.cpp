@@ -61,8 +61,9 @@ std::string PrintableText(std::string_view Text) {
 }
 
 TIPAddress::TIPAddress(const std::string& ReleaseInfoUrl) {
-    const std::string release =
-        ReleaseInfoUrl.empty() ? std::string(DefaultReleaseInfoUrl) : InfoUrlOf(ReleaseInfoUrl);
+    // "#url1=" alone names no address either.
+    const std::string given = InfoUrlOf(ReleaseInfoUrl);
+    const std::string release = given.empty() ? std::string(DefaultReleaseInfoUrl) : given;
     ReleaseInfoAddress = std::string(InfoAddressPrefix) + release;
     BetaInfoAddress = std::string(InfoAddressPrefix) + BetaInfoUrlOf(release);
 }

@@ -26,7 +26,8 @@ inline constexpr std::string_view DefaultReleaseInfoUrl =
 // release file's name with "_test" inserted before "_setup.inf".
 class TIPAddress {
 public:
-    // ReleaseInfoUrl with or without the "#url1=" prefix; empty gives DefaultReleaseInfoUrl.
+    // ReleaseInfoUrl with or without the "#url1=" prefix; empty (or the prefix alone) gives
+    // DefaultReleaseInfoUrl.
     explicit TIPAddress(const std::string& ReleaseInfoUrl = {});
 
     std::string ReleaseInfoAddress; // "#url1=..."
