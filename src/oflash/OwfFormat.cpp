@@ -1,21 +1,20 @@
 #include "oflash/OwfFormat.h"
 
+#include "settings/LMSetConstUnit.h"
+
 #include <QByteArrayView>
 #include <QCryptographicHash>
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <limits>
-#include <zlib.h>
-
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <iconv.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "settings/LMSetConstUnit.h"
+#include <zlib.h>
 
 namespace owf {
 namespace {

@@ -5,13 +5,15 @@
 //   header   16 bytes: magic 89 "OWF" 0D 0A 1A 0A, version major and minor (uint16
 //            each), the size of the whole file (uint32)
 //   chunks   back to back: a four-letter tag, the payload size (uint32), the payload.
-//            Readers skip tags they do not know. Version 1.0 writes, in this order:
+//            Version 1.0 writes, in this order (the page's reader policy says what a
+//            later minor version may add):
 //            "HEAD" model, courseware name, course code, screen
 //            "RSRC" one fixed-size row per resource: kind, format, offset and size of
 //                   its bytes, SHA-256, picture size and depth or sound facts
 //            "BLCK" one entry per frame block: frame number, sound, each picture with
 //                   its place and when it shows and for how long
-//            "DATA" the resources' bytes (each picture and sound file as it was read)
+//            "DATA" the resources' bytes (each picture and sound file as it was read),
+//                   copied through in pieces by WriteOwf
 //            "SCRT" the script itself (GBK, CR LF)
 //            "CRC " always last: CRC-32 of every byte before this chunk
 //
