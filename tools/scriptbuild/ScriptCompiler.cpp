@@ -212,7 +212,7 @@ void TCompiler::CheckResources() {
         std::error_code Ec;
         const fs::path Named = fs::path(E.Path).is_absolute() ? fs::path(E.Path) : Folder_ / E.Path;
         const fs::path Absolute = fs::absolute(Named, Ec);
-        R.FullPath = (Ec ? Named : Absolute).lexically_normal().string();
+        R.FullPath = (Ec ? Named : Absolute).string();
         const std::string Prefix = "SetID " + IdName(Id) + ": ";
         std::string Error;
         if (!R.Used) {
