@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace omm::cli {
 namespace {
@@ -64,13 +62,9 @@ bool IsCoursewareFileName(const std::string& FileName) {
 }
 
 void PrintCoursewareReport(const std::string& FileName, std::ostream& Out) {
-    std::ifstream In(FileName, std::ios::binary);
-    if (!In)
-        throw std::runtime_error(FileName + ": cannot open the file");
-    const std::vector<uint8_t> Bytes{std::istreambuf_iterator<char>(In),
-                                     std::istreambuf_iterator<char>()};
-    if (In.bad())
-        throw std::runtime_error(FileName + ": cannot read the file");
+    // Opened without blocking, a regular file only, and no larger than the format allows:
+    // a FIFO, a device or a huge file is refused before anything is read.
+    const std::vector<uint8_t> Bytes = owf::ReadOwfFile(FileName);
     const owf::TCourseware C = owf::ReadOwf(Bytes, FileName);
     const owf::THead& H = C.Head;
     const size_t End = Bytes.size();

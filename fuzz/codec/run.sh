@@ -3,16 +3,19 @@
 # now. Builds nothing: give the bin folder of a clang build configured with
 # -DOMM_FUZZ=ON (targets bmp_fuzzer record_fuzzer compress_fuzzer fuzz_codec_seeds
 # avi_header_fuzzer).
-#   fuzz/codec/run.sh BIN_DIR [SECONDS_PER_TARGET]      (default 30)
+#   fuzz/codec/run.sh BIN_DIR [SECONDS_PER_TARGET] [RUNS_PER_TARGET] [LOG_DIR]
+# SECONDS bounds each target's time (default 30); RUNS, when given and not empty, ends a
+# target after that many executions. Logs go to LOG_DIR (default the work folder).
 # Exit status 0 when no target found anything; findings (crash-*, leak-*, timeout-*)
 # stay in the work folder printed at the start.
 set -eu
 if [ $# -lt 1 ]; then
-    echo "usage: $0 BIN_DIR [SECONDS_PER_TARGET]" >&2
+    echo "usage: $0 BIN_DIR [SECONDS_PER_TARGET] [RUNS_PER_TARGET] [LOG_DIR]" >&2
     exit 2
 fi
 bin=$(cd "$1" && pwd)
 seconds=${2:-30}
+runs=${3:-}
 for t in bmp_fuzzer record_fuzzer compress_fuzzer fuzz_codec_seeds; do
     if [ ! -x "$bin/$t" ]; then
         echo "$bin/$t is missing; build the fuzz configuration first" >&2
@@ -20,6 +23,8 @@ for t in bmp_fuzzer record_fuzzer compress_fuzzer fuzz_codec_seeds; do
     fi
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/codec-fuzz.XXXXXX")
+logs=${4:-$work}
+mkdir -p "$logs"
 echo "work folder: $work"
 "$bin/fuzz_codec_seeds" "$work/corpus"
 mkdir -p "$work/corpus/avi"
@@ -46,15 +51,15 @@ run() {
         echo "== $name: not built, skipped"
         return
     fi
-    echo "== $name for $seconds s"
+    echo "== $name for at most $seconds s${runs:+ or $runs runs}"
     mkdir -p "$work/$name"
-    if ! (cd "$work/$name" && "$bin/$name" -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 "$@" "$work/corpus/$corpus" \
-        >"$work/$name.log" 2>&1); then
-        echo "   $name found a problem; see $work/$name.log and $work/$name/"
+    if ! (cd "$work/$name" && "$bin/$name" -max_total_time="$seconds" ${runs:+-runs=$runs} \
+        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@" "$work/corpus/$corpus" \
+        >"$logs/$name.log" 2>&1); then
+        echo "   $name found a problem; see $logs/$name.log and $work/$name/"
         status=1
     fi
-    grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$work/$name.log" || true
+    grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$logs/$name.log" || true
 }
 run bmp_fuzzer bmp -max_len=16384
 run record_fuzzer record -max_len=65536

@@ -5,22 +5,21 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 void TCutImage::CalcRect() {
     const TAreaRect& Area = Settings_.SimplingArea;
-    const int Pen = FramePenWidth ? FramePenWidth() : 0;
-    if (Pen > 0) {
-        SourceLeft = Area.Left + Pen;
-        SourceTop = Area.Top + Pen;
-        SourceWidth = Area.Width - 2 * Pen;
-        SourceHeight = Area.Height - 2 * Pen;
-    } else {
-        SourceLeft = Area.Left;
-        SourceTop = Area.Top;
-        SourceWidth = Area.Width;
-        SourceHeight = Area.Height;
-    }
+    // In 64 bits and clamped back: an edited settings file may hold any int.
+    const int64_t Pen = std::max(FramePenWidth ? FramePenWidth() : 0, 0);
+    auto Clamp = [](int64_t V) {
+        return int(std::clamp<int64_t>(V, -TBitmap::MaxDimension, TBitmap::MaxDimension));
+    };
+    SourceLeft = Clamp(int64_t(Area.Left) + Pen);
+    SourceTop = Clamp(int64_t(Area.Top) + Pen);
+    SourceWidth = Clamp(int64_t(Area.Width) - 2 * Pen);
+    SourceHeight = Clamp(int64_t(Area.Height) - 2 * Pen);
     TargetWidth = Settings_.TargetArea.Width;
     TargetHeight = Settings_.TargetArea.Height;
 }

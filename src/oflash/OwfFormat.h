@@ -5,13 +5,15 @@
 //   header   16 bytes: magic 89 "OWF" 0D 0A 1A 0A, version major and minor (uint16
 //            each), the size of the whole file (uint32)
 //   chunks   back to back: a four-letter tag, the payload size (uint32), the payload.
-//            Readers skip tags they do not know. Version 1.0 writes, in this order:
+//            Version 1.0 writes, in this order (the page's reader policy says what a
+//            later minor version may add):
 //            "HEAD" model, courseware name, course code, screen
 //            "RSRC" one fixed-size row per resource: kind, format, offset and size of
 //                   its bytes, SHA-256, picture size and depth or sound facts
 //            "BLCK" one entry per frame block: frame number, sound, each picture with
 //                   its place and when it shows and for how long
-//            "DATA" the resources' bytes (each picture and sound file as it was read)
+//            "DATA" the resources' bytes (each picture and sound file as it was read),
+//                   copied through in pieces by WriteOwf
 //            "SCRT" the script itself (GBK, CR LF)
 //            "CRC " always last: CRC-32 of every byte before this chunk
 //
@@ -21,6 +23,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -110,27 +115,81 @@ struct TCourseware {
     std::string Script;               // the script's bytes
 };
 
+// A file that breaks a rule of the format. Offset is the byte the fault was found at
+// (counted from the start of the file) when there is one.
 class TOwfError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TOwfError(const std::string& Text) : std::runtime_error(Text) {}
+    // "NAME: offset N: RULE"
+    TOwfError(const std::string& Name, uint64_t At, const std::string& Rule);
+
+    std::optional<uint64_t> Offset;
 };
+
+// The largest file the format can describe (sizes and offsets are u32).
+constexpr uint64_t MaxFileSize = 0xFFFFFFFFu;
 
 // When each of Count pictures of a block lasting DurationMs shows: evenly spread over the
 // sound, picture I from I x Duration / Count (rounded down) to the next one's start.
 uint32_t PictureStartMs(uint32_t DurationMs, size_t Count, size_t Index);
 
-// The whole file. Resources carry their bytes in ResourceBytes (same order as
-// Courseware.Resources); Offset and Size of each row are set here.
-std::vector<uint8_t> BuildOwf(TCourseware& Courseware,
-                              const std::vector<const std::vector<uint8_t>*>& ResourceBytes);
+// The sound format and screen of a model, by its spelling in "HEAD" (one of the ten
+// models); false for any other name.
+bool ModelFacts(const std::string& Model, TSoundFormat& Sound, uint16_t& Width, uint16_t& Height);
 
-// Reads and checks a whole file (magic, version, size, chunk bounds, the CRC, every row
-// inside DATA and matching its SHA-256). Throws TOwfError naming Name and the fault.
+// True when Data starts as an MP3 file of a courseware must: an ID3v2 tag or a frame
+// header (11 bits set).
+bool IsMp3Start(const uint8_t* Data, size_t Size);
+
+// The offset of the first byte of Text that starts no GBK character (glibc's GBK: 0x80
+// alone is accepted, the user-defined areas are not), or npos when all of it is GBK.
+size_t FirstNonGbkByte(const char* Text, size_t Size);
+
+// Writing in pieces: the head, tables and script are small and made in memory; the
+// resources' bytes are asked for one after the other and copied through as they come, so
+// a courseware of any size needs little memory. Every row of Courseware.Resources must
+// have its Size and Sha256 set; the offsets are set here.
+using TPut = std::function<void(const uint8_t* Data, size_t Size)>;
+// Puts the bytes of resource Index (exactly its Size bytes, in any number of pieces).
+using TResourceBytes = std::function<void(size_t Index, const TPut& Put)>;
+// The size of the whole file; throws TOwfError when it would be larger than MaxFileSize
+// or a text of the head longer than 65535 bytes.
+uint64_t OwfFileSize(const TCourseware& Courseware);
+void WriteOwf(TCourseware& Courseware, const TResourceBytes& Resources, const TPut& Out);
+
+// Reads and checks a whole file against every rule of docs/owf-format.md: the layout
+// (magic, version, size, chunk walk, chunk order, the reader policy for unknown chunks and
+// extra bytes), the CRC, the head values, each resource row against its bytes (inside
+// DATA, in table order, SHA-256, a picture's BMP header, a WAV's format), and each block
+// against the table (IDs, kinds, durations, timing, one picture size, inside the screen).
+// Throws TOwfError naming Name, the offset and the rule broken.
+TCourseware ReadOwf(const uint8_t* Data, size_t Size, const std::string& Name);
 TCourseware ReadOwf(const std::vector<uint8_t>& Bytes, const std::string& Name);
+
+// The bytes of the file FileName, read safely: opened without blocking (a FIFO never
+// hangs), only a regular file, at most MaxFileSize bytes, and the 16-byte header checked
+// (magic, size) before the rest is read. Throws TOwfError naming the file.
+std::vector<uint8_t> ReadOwfFile(const std::string& FileName);
 
 // CRC-32 (the one of zlib, PNG and ZIP).
 uint32_t Crc32(const uint8_t* Data, size_t Size);
+uint32_t Crc32Update(uint32_t Crc, const uint8_t* Data, size_t Size);
 std::array<uint8_t, 32> Sha256(const uint8_t* Data, size_t Size);
+
+// SHA-256 of bytes that come in pieces.
+class TSha256 {
+public:
+    TSha256();
+    ~TSha256();
+    TSha256(const TSha256&) = delete;
+    TSha256& operator=(const TSha256&) = delete;
+    void Add(const uint8_t* Data, size_t Size);
+    std::array<uint8_t, 32> Result();
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> Impl_;
+};
 
 } // namespace owf
 

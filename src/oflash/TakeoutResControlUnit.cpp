@@ -124,7 +124,8 @@ bool TTakeoutResControl::CheckSettings(std::string& Why) {
     Sampling.CalcSamplingBounds();
     const TAreaRect& T = Sampling.TargetArea;
     if (T.Width <= 0 || T.Height <= 0 || T.Left < 0 || T.Top < 0 ||
-        T.Left + T.Width > Sampling.TargetMaxWidth || T.Top + T.Height > Sampling.TargetMaxHeight) {
+        int64_t(T.Left) + T.Width > Sampling.TargetMaxWidth ||
+        int64_t(T.Top) + T.Height > Sampling.TargetMaxHeight) {
         Why = Ini + ": the target area [TargetArea] Left " + std::to_string(T.Left) + ", Top " +
               std::to_string(T.Top) + ", Width " + std::to_string(T.Width) + ", Height " +
               std::to_string(T.Height) + " does not fit the device screen of " +

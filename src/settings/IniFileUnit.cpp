@@ -224,8 +224,19 @@ bool TIniFile::ValueExists(const std::string& Section, const std::string& Key) c
 int TIniFile::ReadInteger(const std::string& Section, const std::string& Key, int Default) const {
     const char* text = Impl_->ini.GetValue(Section.c_str(), Key.c_str(), nullptr);
     int value = Default;
-    if (text && ParseInteger(text, value))
+    if (!text)
+        return Default;
+    if (ParseInteger(text, value))
         return value;
+    // Shown as typed, cut short and with control characters made visible.
+    std::string shown;
+    for (const char* c = text; *c && shown.size() < 40; ++c)
+        shown += static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F ? '?' : *c;
+    if (std::strlen(text) > 40)
+        shown += "...";
+    Warnings_.push_back("[" + Section + "] " + Key + "=" + shown +
+                        " is not a whole number; the default " + std::to_string(Default) +
+                        " is used");
     return Default;
 }
 

@@ -43,7 +43,9 @@ public:
     // A value from Low to High; any other reads as Default and adds a warning.
     int ReadInteger(const std::string& Section, const std::string& Key, int Default, int Low,
                     int High) const;
-    // What the ranged reads found outside their range ("[Section] Key=V is outside ...").
+    // What the reads found that is not a whole number ("[Section] Key=V is not a whole
+    // number; ...") and what the ranged reads found outside their range ("[Section] Key=V
+    // is outside ...").
     const std::vector<std::string>& Warnings() const { return Warnings_; }
 
     // A settings file larger than this is refused rather than read.

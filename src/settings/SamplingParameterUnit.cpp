@@ -30,11 +30,42 @@ const char* const Add = "AddSettings";
 constexpr int FixedLeftLimit = 480;
 constexpr int FixedTopLimit = 240;
 
-void readArea(const TIniFile& ini, const char* section, TAreaRect& area, TAreaRect defaults) {
-    area.Left = ini.ReadInteger(section, "Left", defaults.Left);
-    area.Top = ini.ReadInteger(section, "Top", defaults.Top);
-    area.Height = ini.ReadInteger(section, "Height", defaults.Height);
-    area.Width = ini.ReadInteger(section, "Width", defaults.Width);
+// The largest area of any model: its preview for a sampling area, its screen for the
+// target area. A settings file may name another model than the one in use now, so the
+// reading bounds are those of the largest model; the check of an area against the
+// current model comes when it is applied.
+TAreaSize largestArea(bool screen) {
+    struct TLargest {
+        TAreaSize Preview{480, 240};
+        TAreaSize Screen{240, 120};
+    };
+    static const TLargest largest = [] {
+        TLargest l;
+        for (const std::string& name : ModelNames())
+            if (auto set = CreateModelSet(name); set && set->ScreenSize) {
+                l.Preview.Width = std::max(l.Preview.Width, set->ScreenSize->ScaledWidth());
+                l.Preview.Height = std::max(l.Preview.Height, set->ScreenSize->ScaledHeight());
+                l.Screen.Width = std::max(l.Screen.Width, set->ScreenSize->Width);
+                l.Screen.Height = std::max(l.Screen.Height, set->ScreenSize->Height);
+            }
+        return l;
+    }();
+    return screen ? largest.Screen : largest.Preview;
+}
+
+// Each value from 0 to the largest area's side (or the default, when that is larger), so
+// no sum of a corner and a size can overflow and no area is larger than a model can use;
+// any other value reads as its default with a warning.
+void readArea(const TIniFile& ini, const char* section, TAreaRect& area, TAreaRect defaults,
+              TAreaSize largest) {
+    auto read = [&](const char* key, int fallback, int side) {
+        return ini.ReadInteger(section, key, fallback, std::min(0, fallback),
+                               std::max(side, fallback));
+    };
+    area.Left = read("Left", defaults.Left, largest.Width);
+    area.Top = read("Top", defaults.Top, largest.Height);
+    area.Height = read("Height", defaults.Height, largest.Height);
+    area.Width = read("Width", defaults.Width, largest.Width);
 }
 
 void writeArea(TIniFile& ini, const char* section, const TAreaRect& area) {
@@ -147,8 +178,9 @@ void TSamplingParameter::ReadFrom(const TIniFile& ini) {
     profile.AddSettings.ShutDownP = ini.ReadBool(Add, "ShutDownP", false);
 
     const TAreaSize area = DefaultAreaSize();
-    readArea(ini, "SimplingArea", SimplingArea, {0, 0, area.Height, area.Width});
-    readArea(ini, "TargetArea", TargetArea, {0, 0, 120, 240});
+    readArea(ini, "SimplingArea", SimplingArea, {0, 0, area.Height, area.Width},
+             largestArea(false));
+    readArea(ini, "TargetArea", TargetArea, {0, 0, 120, 240}, largestArea(true));
 
     OAVIImageSimplingTimeSpace =
         ini.ReadInteger(Sampling, "OAVIImageSimplingTimeSpace", 100, 10, 60000);
@@ -159,7 +191,8 @@ void TSamplingParameter::ReadFrom(const TIniFile& ini) {
     VideoHeight = ini.ReadInteger(Sampling, "VideoHeight", 240, 1, 4096);
     VideoLMSet = ini.ReadString(Sampling, "VideoLMSet", "LM63");
     RecordTime = ini.ReadInteger(Sampling, "RecordTime", 120, 1, 1440);
-    readArea(ini, "OAVISimplingArea", OAVISimplingArea, {0, 0, area.Height, area.Width});
+    readArea(ini, "OAVISimplingArea", OAVISimplingArea, {0, 0, area.Height, area.Width},
+             largestArea(false));
 }
 
 void TSamplingParameter::WriteTo(TIniFile& ini, bool IncludeReadOnly) const {

@@ -5,6 +5,7 @@
 #include "update/UpGraderSettingsUnit.h"
 #include "update/UpGraderVersionUnit.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -65,6 +66,8 @@ public:
 
     void Fetch() {
         Phase_ = TPhase::Fetching;
+        // One time budget for the whole check, not one per information file.
+        Budget_.start();
         Release_.Start(QUrl(QString::fromStdString(InfoUrlOf(Address_.ReleaseInfoAddress))),
                        [this](const TTransferResult& Result) { OnRelease(Result); });
     }
@@ -109,6 +112,14 @@ private:
             Report_.Server.ReleaseVersion = ReleaseInfo_.Version;
             Report_.Server.ReleaseInfoAddress = Address_.ReleaseInfoAddress;
         }
+        const qint64 left = Owner_.Options_.TimeoutMs - Budget_.elapsed();
+        if (left <= 0) {
+            // No time is left for the beta file: it is left out, as a missing one is.
+            Phase_ = TPhase::Deciding;
+            Post([this] { Decide(); });
+            return;
+        }
+        Beta_.SetTimeoutMs(int(left));
         Beta_.Start(QUrl(QString::fromStdString(InfoUrlOf(Address_.BetaInfoAddress))),
                     [this](const TTransferResult& Result) { OnBeta(Result); });
     }
@@ -223,6 +234,7 @@ private:
     TUpgradeInfo BetaInfo_;
     QUrl ReleaseInfoUrl_;
     QUrl BetaInfoUrl_;
+    QElapsedTimer Budget_;
     QObject Context_;
 };
 

@@ -56,7 +56,7 @@ struct TUpGraderOptions {
     std::string Version = OMM_VERSION_TEXT;
     std::string ReleaseInfoUrl; // empty: DefaultReleaseInfoUrl; "#url1=" prefix optional
     std::string IniFile;        // empty: DefaultUpGraderIniFile()
-    int TimeoutMs = 15000;      // for each information file, from its start
+    int TimeoutMs = 15000;      // for both information files together, from the first's start
     qint64 MaxInfoBytes = 64 * 1024;
     bool DownloadOnOk = true; // false: the OK is recorded, nothing is downloaded
     TDownloadOptions Download;

@@ -41,9 +41,29 @@ bool IsSha256Hex(const std::string& Text) {
 
 } // namespace
 
+std::string PrintableText(std::string_view Text) {
+    std::string out;
+    out.reserve(Text.size());
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(Text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out += '?';
+        } else if (c == 0xC2 && i + 1 < Text.size() &&
+                   static_cast<unsigned char>(Text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(Text[i + 1]) <= 0x9F) {
+            out += '?'; // U+0080..U+009F, the C1 controls (CSI among them)
+            ++i;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 TIPAddress::TIPAddress(const std::string& ReleaseInfoUrl) {
-    const std::string release =
-        ReleaseInfoUrl.empty() ? std::string(DefaultReleaseInfoUrl) : InfoUrlOf(ReleaseInfoUrl);
+    // "#url1=" alone names no address either.
+    const std::string given = InfoUrlOf(ReleaseInfoUrl);
+    const std::string release = given.empty() ? std::string(DefaultReleaseInfoUrl) : given;
     ReleaseInfoAddress = std::string(InfoAddressPrefix) + release;
     BetaInfoAddress = std::string(InfoAddressPrefix) + BetaInfoUrlOf(release);
 }
@@ -81,11 +101,12 @@ TUpgradeInfo ParseInfoFile(std::string_view Bytes) {
         std::string value;
         if (!versionSeen && Upper(line).find("#VERSION") != std::string::npos) {
             versionSeen = true;
-            info.Version = line.size() > VersionLineSkip ? std::string(line.substr(VersionLineSkip))
-                                                         : std::string();
+            info.Version = line.size() > VersionLineSkip
+                               ? PrintableText(line.substr(VersionLineSkip))
+                               : std::string();
         } else if (!downloadSeen && KeyValue(line, "#download", value)) {
             downloadSeen = true;
-            info.DownloadUrl = value;
+            info.DownloadUrl = PrintableText(value);
         } else if (!shaSeen && KeyValue(line, "#sha256", value)) {
             shaSeen = true;
             if (IsSha256Hex(value)) {

@@ -26,7 +26,8 @@ inline constexpr std::string_view DefaultReleaseInfoUrl =
 // release file's name with "_test" inserted before "_setup.inf".
 class TIPAddress {
 public:
-    // ReleaseInfoUrl with or without the "#url1=" prefix; empty gives DefaultReleaseInfoUrl.
+    // ReleaseInfoUrl with or without the "#url1=" prefix; empty (or the prefix alone) gives
+    // DefaultReleaseInfoUrl.
     explicit TIPAddress(const std::string& ReleaseInfoUrl = {});
 
     std::string ReleaseInfoAddress; // "#url1=..."
@@ -46,4 +47,10 @@ struct TUpgradeInfo {
     std::string Sha256;      // 64 lower-case hex digits, or empty when missing or malformed
 };
 
+// Values are taken as the server sends them, except that control characters (C0, DEL
+// and, in UTF-8, C1) become '?': a value is printed and shown, and must not drive a
+// terminal.
 TUpgradeInfo ParseInfoFile(std::string_view Bytes);
+
+// Text with every control character (C0 but for none, DEL, UTF-8 C1) replaced by '?'.
+std::string PrintableText(std::string_view Text);

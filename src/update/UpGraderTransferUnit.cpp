@@ -1,5 +1,7 @@
 #include "update/UpGraderTransferUnit.h"
 
+#include "update/UpGraderInfoFileUnit.h"
+
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -57,6 +59,8 @@ void TNetTransfer::Start(const QUrl& Url, TDone Done, TDataSink Sink) {
     Sink_ = std::move(Sink);
     Body_.clear();
     Received_ = 0;
+    Redirects_ = 0;
+    Visited_ = {Url.adjusted(QUrl::NormalizePathSegments)};
     OwnError_ = TTransferError::None;
     OwnMessage_.clear();
 
@@ -88,6 +92,22 @@ void TNetTransfer::Start(const QUrl& Url, TDone Done, TDataSink Sink) {
     QNetworkReply* reply = Reply_;
     QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& To) {
         const QUrl target = CurrentUrl_.resolved(To);
+        // A loop is named as such at once (Qt ends a reply that comes back to an address
+        // it has asked with no error and a meaningless status); a long chain after
+        // MaxRedirects hops.
+        if (Visited_.contains(target.adjusted(QUrl::NormalizePathSegments))) {
+            Fail(TTransferError::TooManyRedirects, "too many redirects (a loop back to " +
+                                                       target.toDisplayString().toStdString() +
+                                                       ")");
+            return;
+        }
+        if (++Redirects_ > MaxRedirects) {
+            Fail(TTransferError::TooManyRedirects,
+                 "too many redirects (more than " + std::to_string(MaxRedirects) +
+                     "; the last to " + target.toDisplayString().toStdString() + ")");
+            return;
+        }
+        Visited_.append(target.adjusted(QUrl::NormalizePathSegments));
         if (!IsSafeRedirect(CurrentUrl_, target, Options_.RequireHttps)) {
             Fail(TTransferError::InsecureRedirect,
                  "refused redirect to " + target.toDisplayString().toStdString());
@@ -155,13 +175,22 @@ void TNetTransfer::OnFinished() {
     if (OwnError_ != TTransferError::None) {
         result.Error = OwnError_;
         result.Message = Describe() + ": " + OwnMessage_;
-    } else if (Reply_->error() == QNetworkReply::InsecureRedirectError ||
-               Reply_->error() == QNetworkReply::TooManyRedirectsError) {
+    } else if (Reply_->error() == QNetworkReply::TooManyRedirectsError) {
+        result.Error = TTransferError::TooManyRedirects;
+        result.Message = Describe() + ": too many redirects";
+    } else if (Reply_->error() == QNetworkReply::InsecureRedirectError) {
         result.Error = TTransferError::InsecureRedirect;
         result.Message = Describe() + ": " + Reply_->errorString().toStdString();
     } else if (Reply_->error() != QNetworkReply::NoError) {
         result.Error = TTransferError::Network;
         result.Message = Describe() + ": " + Reply_->errorString().toStdString();
+    } else if (Redirects_ > 0 && (status < 200 || (status >= 300 && status < 400))) {
+        // Qt may end a chain of redirects early with no error and a status that is no
+        // answer (100): the chain led nowhere.
+        result.Error = TTransferError::TooManyRedirects;
+        result.Message = Describe() + ": too many redirects (" + std::to_string(Redirects_) +
+                         " followed, the last to " + CurrentUrl_.toDisplayString().toStdString() +
+                         ")";
     } else if (status < 200 || status > 299) {
         result.Error = TTransferError::Network;
         result.Message = Describe() + ": HTTP status " + std::to_string(status);
@@ -173,6 +202,8 @@ void TNetTransfer::OnFinished() {
 
 void TNetTransfer::Finish(TTransferResult Result) {
     Timer_->stop();
+    // The message may quote the server (a reason phrase, an address it sent).
+    Result.Message = PrintableText(Result.Message);
     if (Reply_) {
         Reply_->disconnect();
         Reply_->deleteLater();

@@ -23,6 +23,7 @@ enum class TTransferError {
     TimedOut,         // no complete answer within the time-out
     TooLarge,         // more bytes than the cap
     InsecureRedirect, // a redirect to a weaker or foreign scheme
+    TooManyRedirects, // more redirects than allowed (a loop)
     Refused,          // the data sink refused the data (for instance a full disk)
 };
 
@@ -61,6 +62,8 @@ public:
     // (it runs inside a signal of the reply or the timer); destroy it later.
     void Start(const QUrl& Url, TDone Done, TDataSink Sink = {});
     bool Running() const { return Reply_ != nullptr; }
+    // The time-out of the next Start (the update check shares one budget among its files).
+    void SetTimeoutMs(int TimeoutMs) { Options_.TimeoutMs = TimeoutMs; }
 
 private:
     void Fail(TTransferError Error, const std::string& Message);
@@ -79,6 +82,8 @@ private:
     TDataSink Sink_;
     QByteArray Body_;
     qint64 Received_ = 0;
+    int Redirects_ = 0;
+    QList<QUrl> Visited_; // the addresses asked, to tell a redirect loop
     TTransferError OwnError_ = TTransferError::None;
     std::string OwnMessage_;
 };

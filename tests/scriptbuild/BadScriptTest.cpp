@@ -122,7 +122,17 @@ const std::vector<BadScript>& Cases() {
         {"SoundWithoutSamples", [](auto& l) { Set(l, 7, "SetID ID1 @emptywav"); }, 8,
          "SetID ID1: @emptywav holds no sound samples"},
         {"SoundOfAnotherKind", [](auto& l) { Set(l, 7, "SetID ID1 @ogg"); }, 8,
-         "SetID ID1: @ogg is vorbis in a ogg file; sounds must be MP3 files or PCM WAV files"},
+         "SetID ID1: @ogg is vorbis in a ogg file; sounds must be MP3 files or 8- or 16-bit PCM "
+         "WAV files"},
+        {"Wav24Bit", [](auto& l) { Set(l, 7, "SetID ID1 @wav24"); }, 8,
+         "SetID ID1: @wav24 is 24-bit pcm_s24le in a WAV file; a WAV sound must be 8- or 16-bit "
+         "PCM"},
+        {"PictureFileTooLarge", [](auto& l) { Set(l, 8, "SetID ID2 @hugebmp"); }, 9,
+         "SetID ID2: @hugebmp is 5000000 bytes, more than any picture of a device screen (at "
+         "most 4194304 bytes are taken)"},
+        {"SoundLargerThanTheFormatHolds", [](auto& l) { Set(l, 7, "SetID ID1 @hugesound"); }, 8,
+         "SetID ID1: @hugesound is 4300000000 bytes; a courseware holds at most 4 GiB - 1 bytes "
+         "in all"},
         {"PictureNotBmp", [](auto& l) { Set(l, 8, "SetID ID2 @note"); }, 9,
          "SetID ID2: @note is not a BMP picture"},
         {"Picture16Bit", [](auto& l) { Set(l, 8, "SetID ID2 @bmp16"); }, 9,
@@ -160,6 +170,11 @@ TEST_P(BadScriptTest, IsRefusedWithItsMessageAndNoFile) {
     const Media& m = SharedMedia();
     fs::create_directories(dir / "folder.bmp");
     ASSERT_EQ(::mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+    // Sparse files: refused by their size before a byte of them is read.
+    writeText(dir / "huge.bmp", "BM");
+    fs::resize_file(dir / "huge.bmp", 5'000'000);
+    writeText(dir / "huge.mp3", "ID3");
+    fs::resize_file(dir / "huge.mp3", 4'300'000'000ULL);
     const std::map<std::string, fs::path> fixtures{{"@clip", m.mp3},
                                                    {"@p1", m.small[0]},
                                                    {"@p2", m.small[1]},
@@ -167,6 +182,9 @@ TEST_P(BadScriptTest, IsRefusedWithItsMessageAndNoFile) {
                                                    {"@bmp16", m.bmp16},
                                                    {"@note", m.notBmp},
                                                    {"@ogg", m.ogg},
+                                                   {"@wav24", m.wav24},
+                                                   {"@hugebmp", dir / "huge.bmp"},
+                                                   {"@hugesound", dir / "huge.mp3"},
                                                    {"@emptywav", m.emptyWav},
                                                    {"@missing", dir / "missing.bmp"},
                                                    {"@folder", dir / "folder.bmp"},

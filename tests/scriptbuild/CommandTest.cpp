@@ -3,6 +3,8 @@
 #include "ScriptFixtures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace omm::test;
 using namespace sbtest;
@@ -52,7 +54,10 @@ TEST_F(CommandTest, CompileThenInspect) {
     writeFile(dir / "damaged.owf", bytes);
     const RunResult d = Omm({"inspect", (dir / "damaged.owf").string()});
     EXPECT_EQ(d.exitCode, 1);
-    EXPECT_NE(d.err.find("damaged.owf: CRC-32 mismatch"), std::string::npos) << d.err;
+    EXPECT_NE(
+        d.err.find("damaged.owf: offset " + std::to_string(bytes.size() - 4) + ": CRC-32 mismatch"),
+        std::string::npos)
+        << d.err;
 }
 
 TEST_F(CommandTest, CompileFailuresAndUsage) {
@@ -68,6 +73,29 @@ TEST_F(CommandTest, CompileFailuresAndUsage) {
     EXPECT_TRUE(fs::exists(dir / "lesson.owf"));
     EXPECT_EQ(Omm({"compile"}).exitCode, 2);
     EXPECT_EQ(Omm({"compile", "--fast", "x.os"}).exitCode, 2);
+}
+
+// `omm compile` of a courseware refuses it and leaves it as it was; `omm inspect` of a
+// FIFO or a device named like a courseware ends at once with a message.
+TEST_F(CommandTest, CompileOfACoursewareAndInspectOfNoFile) {
+    ASSERT_EQ(Omm({"compile", Script().string()}).exitCode, 0);
+    const auto courseware = readFile(dir / "lesson.owf");
+    const RunResult c = Omm({"compile", (dir / "lesson.owf").string()});
+    EXPECT_EQ(c.exitCode, 1);
+    EXPECT_NE(c.out.find("lesson.owf: not an OFlash script"), std::string::npos) << c.out;
+    EXPECT_EQ(readFile(dir / "lesson.owf"), courseware);
+
+    ASSERT_EQ(::mkfifo((dir / "pipe.owf").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir / "zero.owf").c_str()), 0);
+    for (const std::string name : {"pipe.owf", "zero.owf"}) {
+        SCOPED_TRACE(name);
+        const RunResult i =
+            run(builtProgram("omm").string(), {"inspect", (dir / name).string()}, 20000);
+        EXPECT_EQ(i.exitCode, 1);
+        EXPECT_NE(i.err.find(name + ": this is not a regular file (a pipe or a device)"),
+                  std::string::npos)
+            << i.err;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace omm::test;
@@ -293,6 +294,87 @@ TEST_F(CompileScriptTest, AFlippedByteIsCaughtByTheCrc) {
     auto cut = good;
     cut.resize(cut.size() - 100);
     EXPECT_THROW(owf::ReadOwf(cut, "lesson.owf"), owf::TOwfError);
+}
+
+// ScriptBuild run in the script's folder on its relative name, as the window runs it.
+RunResult CompileHere(const fs::path& folder, const std::string& script) {
+    QProcess p;
+    p.setWorkingDirectory(QString::fromStdString(folder.string()));
+    p.start(QString::fromStdString(builtProgram("ScriptBuild").string()),
+            {"0", QString::fromStdString(script)});
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+}
+
+// A SetID path that reads like an address is a local file like any other: FFmpeg never
+// gets it as a URL ("http://" fetched, "concat:" joining two files).
+TEST_F(CompileScriptTest, SetIdPathsAreLocalFilesOnly) {
+    // "http://127.0.0.1:9/clip.mp3" names the file http:/127.0.0.1:9/clip.mp3 here.
+    Copy(media.mp3, "http:/127.0.0.1:9/clip.mp3");
+    Copy(media.small[0], "p.bmp");
+    auto script = [](const std::string& sound) {
+        return Join({"LMset LM63", "SetOFlashName x", "MCCdef 0", RemLine(1), "PlaySound ID1 1 1",
+                     "BGCarton 1 0 ID2 0 0 0 0 1", "WaitBgFinish 0", "SetID ID1 \"" + sound + "\"",
+                     "SetID ID2 \"p.bmp\""});
+    };
+    WriteScript(script("http://127.0.0.1:9/clip.mp3"));
+    RunResult r = CompileHere(dir.path(), "lesson.os");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const owf::TCourseware c = owf::ReadOwf(readFile(dir / "lesson.owf"), "lesson.owf");
+    const auto clip = readFile(media.mp3);
+    EXPECT_EQ(c.Resources[0].Sha256, owf::Sha256(clip.data(), clip.size()));
+    fs::remove(dir / "lesson.owf");
+
+    // Two real MP3s and a picture under the name "concat:a.mp3|b.mp3": the picture is
+    // what that name holds, and it is no sound.
+    Copy(media.mp3, "a.mp3");
+    Copy(media.mp3Long, "b.mp3");
+    Copy(media.small[1], "concat:a.mp3|b.mp3");
+    WriteScript(script("concat:a.mp3|b.mp3"));
+    r = CompileHere(dir.path(), "lesson.os");
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(
+        r.out.find("error: lesson.os line 8: SetID ID1: " + (dir / "concat:a.mp3|b.mp3").string()),
+        std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fs::exists(dir / "lesson.owf"));
+}
+
+// Only a script is compiled: a courseware (by name or by content) is refused before
+// anything is written, and stays as it was.
+TEST_F(CompileScriptTest, OnlyScriptsAreCompiled) {
+    const std::string clip = Copy(media.mp3, "a.mp3");
+    const std::string pic = Copy(media.small[0], "a.bmp");
+    ASSERT_EQ(Compile(WriteScript(
+                          Join({"LMset LM52", "SetOFlashName n", "MCCdef 1", RemLine(1),
+                                "PlaySound ID1 1 1", "BGCarton 1 0 ID2 0 0 0 0 1", "WaitBgFinish 0",
+                                "SetID ID1 " + QuotePath(clip), "SetID ID2 " + QuotePath(pic)})))
+                  .exitCode,
+              0);
+    const auto courseware = readFile(dir / "lesson.owf");
+    writeFile(dir / "other.os", courseware);
+    writeText(dir / "notes.txt", "LMset LM52\r\n");
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {"lesson.owf", "error: lesson.owf: not an OFlash script: a script's name ends in \".os\""},
+        {"notes.txt", "error: notes.txt: not an OFlash script"},
+        {"other.os", "error: other.os: this is a compiled courseware, not an OFlash script"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto before = readFile(dir / c.file);
+        const RunResult r = Compile(dir / c.file);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(readFile(dir / c.file), before);
+    }
+    EXPECT_EQ(readFile(dir / "lesson.owf"), courseware);
+    EXPECT_FALSE(fs::exists(dir / "other.owf"));
+    EXPECT_FALSE(fs::exists(dir / "notes.owf"));
+    EXPECT_TRUE(LeftOvers().empty());
 }
 
 TEST_F(CompileScriptTest, BadArgumentsAreAUsageError) {

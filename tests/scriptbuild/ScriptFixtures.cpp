@@ -45,6 +45,8 @@ struct MediaHolder {
         Clip(m.wav, 1, {"-ar", "8000", "-ac", "1", "-c:a", "pcm_s16le"});
         m.wav44 = dir / "clip44.wav";
         Clip(m.wav44, 1, {"-ar", "44100", "-ac", "2", "-c:a", "pcm_s16le"});
+        m.wav24 = dir / "clip24.wav";
+        Clip(m.wav24, 1, {"-ar", "8000", "-ac", "1", "-c:a", "pcm_s24le"});
         m.ogg = dir / "clip.ogg";
         Clip(m.ogg, 1, {"-c:a", "libvorbis"});
         m.silentMp3Header = dir / "empty.mp3";

@@ -53,6 +53,7 @@ struct Media {
     fs::path mp3Long;         // 2 s, same format
     fs::path wav;             // 1 s, WAV 8000 Hz mono 16-bit
     fs::path wav44;           // 1 s, WAV 44100 Hz stereo 16-bit
+    fs::path wav24;           // 1 s, WAV 8000 Hz mono 24-bit
     fs::path ogg;             // 1 s, Vorbis
     fs::path silentMp3Header; // an MP3 name holding no sound at all
     fs::path small[3];        // 240 x 120, 24-bit, different contents

@@ -1,5 +1,7 @@
 #include "LoopbackHttpServer.h"
 
+#include <QTimer>
+
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -143,7 +145,16 @@ void TLoopbackHttpServer::Answer(QTcpSocket* Socket, const QString& Path) {
     const TRoute route = Routes_.value(Path, TRoute{TRoute::TMode::Answer, 404, "not here", {}});
     if (route.Mode == TRoute::TMode::Stall)
         return;
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(route.Status) + " " + Reason(route.Status) +
+    if (route.DelayMs > 0) {
+        TRoute now = route;
+        now.DelayMs = 0;
+        const QString key = QStringLiteral("delayed:") + QChar(1) + Path;
+        Routes_[key] = now;
+        QTimer::singleShot(route.DelayMs, Socket, [this, Socket, key] { Answer(Socket, key); });
+        return;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(route.Status) + " " +
+                      (route.Reason.isEmpty() ? QByteArray(Reason(route.Status)) : route.Reason) +
                       "\r\nConnection: close\r\n";
     bool hasLength = false;
     for (const auto& [name, value] : route.Headers) {

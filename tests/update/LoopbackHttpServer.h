@@ -27,6 +27,8 @@ struct TRoute {
     int Status = 200;
     QByteArray Body;
     QList<QPair<QByteArray, QByteArray>> Headers;
+    int DelayMs = 0;   // Answer: the answer starts this long after the request
+    QByteArray Reason; // the status line's reason phrase; empty for the usual one
 
     static TRoute File(QByteArray Body) { return {TMode::Answer, 200, std::move(Body), {}}; }
     static TRoute Redirect(const QString& To) {

@@ -2,7 +2,10 @@
 // the user was shown and the "MultiAutoUpgrader.ini" left behind.
 
 #include "UpdateTestSupport.h"
+#include "update/UpGraderInfoFileUnit.h"
 #include "update/UpGraderSettingsUnit.h"
+
+#include <QElapsedTimer>
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -300,6 +303,69 @@ TEST_F(UpdateCheck, RedirectsAreFollowedOnlyToAnEquallySafeScheme) {
         EXPECT_EQ(report.Outcome, TCheckOutcome::Failed) << target;
         EXPECT_EQ(report.Server.ReleaseVersion, "") << target;
     }
+}
+
+// A redirect loop ends after a few hops and says so.
+TEST_F(UpdateCheck, ARedirectLoopIsReportedAsSuch) {
+    server.Route("OMM_setup.inf", TRoute::Redirect(server.Url("again/OMM_setup.inf")));
+    server.Route("again/OMM_setup.inf", TRoute::Redirect(server.Url("OMM_setup.inf")));
+    const TCheckReport report = Check(true);
+    EXPECT_EQ(report.Outcome, TCheckOutcome::Failed);
+    EXPECT_NE(report.FailureMessage.find("too many redirects"), std::string::npos)
+        << report.FailureMessage;
+    EXPECT_EQ(report.FailureMessage.find("HTTP status"), std::string::npos)
+        << report.FailureMessage;
+    EXPECT_LE(server.AllRequests(), 8);
+
+    // A chain of distinct addresses longer than is followed.
+    for (int i = 0; i < 8; ++i)
+        server.Route(QString("hop%1").arg(i),
+                     TRoute::Redirect(server.Url(QString("hop%1").arg(i + 1))));
+    server.Route("OMM_setup.inf", TRoute::Redirect(server.Url("hop0")));
+    const TCheckReport chain = Check(true);
+    EXPECT_EQ(chain.Outcome, TCheckOutcome::Failed);
+    EXPECT_NE(chain.FailureMessage.find("too many redirects ("), std::string::npos)
+        << chain.FailureMessage;
+}
+
+// What the server sends is shown and printed: its control characters never reach a
+// terminal or a window as they are.
+TEST_F(UpdateCheck, ControlCharactersFromTheServerAreMadePrintable) {
+    server.Route("OMM_setup.inf", TRoute::File("#version=1.08\x1b]2;owned\x07\x1b[2J.0801\r\n"
+                                               "#download=http://h/\x1b[1mx\xc2\x9b"
+                                               "31m\n"));
+    const TCheckReport report = Check(false);
+    EXPECT_EQ(report.Server.ReleaseVersion, "1.08?]2;owned??[2J.0801");
+
+    TRoute refused{TRoute::TMode::Answer, 403, "no", {}};
+    refused.Reason = "Forbidden\x1b[31m\x7f";
+    server.Route("OMM_setup.inf", refused);
+    const TCheckReport failed = Check(true);
+    EXPECT_EQ(failed.Outcome, TCheckOutcome::Failed);
+    for (const char c : failed.FailureMessage)
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << failed.FailureMessage;
+
+    EXPECT_EQ(PrintableText("a\tb\x1b\xc2\x85\xc2\xa0\xe4\xb8\xad"), "a?b??\xc2\xa0\xe4\xb8\xad");
+}
+
+// The time limit is one budget for the whole check: a release file that takes most of
+// it leaves the beta file only the rest.
+TEST_F(UpdateCheck, TheTimeLimitIsOneBudgetForTheWholeCheck) {
+    options.TimeoutMs = 3000;
+    TRoute slow = TRoute::File("#version=1.08.0801\n");
+    slow.DelayMs = 2000;
+    server.Route("OMM_setup.inf", slow);
+    server.Route("OMM_test_setup.inf", TRoute{TRoute::TMode::Stall, 200, {}, {}});
+    QElapsedTimer clock;
+    clock.start();
+    const TCheckReport report = Check(false);
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(report.Server.ReleaseVersion, "1.08.0801");
+    EXPECT_EQ(report.Server.BetaVersion, "");
+    EXPECT_EQ(report.Outcome, TCheckOutcome::Declined);
+    // One budget: about 3 s; a limit per file would take 2 s + 3 s.
+    EXPECT_GE(took, 2900);
+    EXPECT_LT(took, 4500);
 }
 
 TEST_F(UpdateCheck, OnlyHttpAddressesAreAsked) {

@@ -89,4 +89,13 @@ TEST_F(CheckUpdateCli, QuietSkipAndUsage) {
     EXPECT_EQ(RunOmm({"--bogus"}).exitCode, 2);
 }
 
+TEST_F(CheckUpdateCli, PrintsNoControlCharacterOfTheServer) {
+    server.Route("OMM_setup.inf", TRoute::File("#version=1.08.0801\x1b[2J\x1b]0;title\x07\n"));
+    const CliRun r = RunOmm(Args());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(HasLine(r.out, "release on server: 1.08.0801?[2J?]0;title")) << r.out;
+    for (const char c : r.out + r.err)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
 } // namespace

@@ -132,6 +132,9 @@ TEST(InfoAddress, BetaFileIsTheReleaseFileWithTest) {
     EXPECT_EQ(given.BetaInfoAddress, "#url1=http://127.0.0.1:8/X_test_setup.inf");
     EXPECT_EQ(TIPAddress("http://h/X_setup.inf").ReleaseInfoAddress, "#url1=http://h/X_setup.inf");
     EXPECT_EQ(InfoUrlOf(TIPAddress().ReleaseInfoAddress), std::string(DefaultReleaseInfoUrl));
+    // Found by the update information fuzzer: the prefix alone is no address.
+    EXPECT_EQ(InfoUrlOf(TIPAddress("#url1=").ReleaseInfoAddress),
+              std::string(DefaultReleaseInfoUrl));
     EXPECT_EQ(InfoUrlOf("#url1=https://h/x"), "https://h/x");
     EXPECT_EQ(InfoUrlOf("https://h/x"), "https://h/x");
 }

@@ -1,9 +1,10 @@
 #include "ResourceProbe.h"
 
-#include "platform/media/FfmpegHandles.h"
 #include "codec/uBitmap.h"
 #include "codec/uLittleEndian.h"
+#include "platform/media/FfmpegHandles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,41 +13,79 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 }
 
 namespace scriptbuild {
 
 using namespace omm::ffmpeg;
 
-bool ReadResourceFile(const std::string& Path, std::vector<uint8_t>& Bytes, std::string& Error) {
-    // Without blocking: a FIFO or device named by a script must not stall the compiler.
-    const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (Fd < 0) {
+TResourceFile::~TResourceFile() {
+    if (Fd_ >= 0)
+        ::close(Fd_);
+}
+
+bool TResourceFile::Open(const std::string& Path, std::string& Error) {
+    Path_ = Path;
+    Fd_ = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (Fd_ < 0) {
         Error = "cannot read " + Path + " (" + std::strerror(errno) + ")";
         return false;
     }
     struct stat St {};
-    if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
-        ::close(Fd);
+    if (::fstat(Fd_, &St) != 0 || !S_ISREG(St.st_mode)) {
         Error = Path + " is not a regular file";
         return false;
     }
-    Bytes.resize(size_t(St.st_size));
-    size_t Done = 0;
-    while (Done < Bytes.size()) {
-        const ssize_t N = ::read(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    Size_ = uint64_t(St.st_size);
+    return true;
+}
+
+bool TResourceFile::ReadPieces(const std::function<void(const uint8_t*, size_t)>& Piece,
+                               std::string& Error) {
+    std::vector<uint8_t> Buffer(
+        size_t(std::min<uint64_t>(std::max<uint64_t>(Size_, 1), PieceSize)));
+    uint64_t Done = 0;
+    while (Done < Size_) {
+        const size_t Want = size_t(std::min<uint64_t>(Size_ - Done, Buffer.size()));
+        const ssize_t N = ::pread(Fd_, Buffer.data(), Want, off_t(Done));
         if (N < 0 && errno == EINTR)
             continue;
         if (N <= 0) {
             Error =
-                "cannot read " + Path + " (" + (N < 0 ? std::strerror(errno) : "it shrank") + ")";
-            ::close(Fd);
+                "cannot read " + Path_ + " (" + (N < 0 ? std::strerror(errno) : "it shrank") + ")";
             return false;
         }
-        Done += size_t(N);
+        Piece(Buffer.data(), size_t(N));
+        Done += uint64_t(N);
     }
-    ::close(Fd);
+    // One byte more means the file grew since it was measured.
+    uint8_t Extra = 0;
+    ssize_t N;
+    while ((N = ::pread(Fd_, &Extra, 1, off_t(Done))) < 0 && errno == EINTR) {
+    }
+    if (N != 0) {
+        Error = "cannot read " + Path_ + " (" + (N < 0 ? std::strerror(errno) : "it grew") + ")";
+        return false;
+    }
     return true;
+}
+
+bool ReadSmallFile(const std::string& Path, uint64_t Limit, std::vector<uint8_t>& Bytes,
+                   std::string& Error) {
+    TResourceFile File;
+    if (!File.Open(Path, Error))
+        return false;
+    if (File.Size() > Limit) {
+        Error = Path + " is " + std::to_string(File.Size()) + " bytes, more than the " +
+                std::to_string(Limit) + " taken";
+        return false;
+    }
+    Bytes.clear();
+    Bytes.reserve(size_t(File.Size()));
+    return File.ReadPieces(
+        [&](const uint8_t* Data, size_t Size) { Bytes.insert(Bytes.end(), Data, Data + Size); },
+        Error);
 }
 
 bool ProbePicture(const std::vector<uint8_t>& Bytes, TPictureFacts& Facts, std::string& Error) {
@@ -92,8 +131,14 @@ bool ProbePicture(const std::vector<uint8_t>& Bytes, TPictureFacts& Facts, std::
 }
 
 bool ProbeSound(const std::string& Path, TSoundFacts& Facts, std::string& Error) {
+    // Only a local file: "file:" names FFmpeg's file protocol whatever the path looks like,
+    // and the white list refuses every other protocol (a nested one included).
+    const std::string Url = "file:" + Path;
+    AVDictionary* Options = nullptr;
+    av_dict_set(&Options, "protocol_whitelist", "file", 0);
     AVFormatContext* Raw = nullptr;
-    int Rc = avformat_open_input(&Raw, Path.c_str(), nullptr, nullptr);
+    int Rc = avformat_open_input(&Raw, Url.c_str(), nullptr, &Options);
+    av_dict_free(&Options);
     if (Rc < 0) {
         Error = "cannot be opened as a sound (" + avError(Rc) + ")";
         return false;
@@ -118,9 +163,13 @@ bool ProbeSound(const std::string& Path, TSoundFacts& Facts, std::string& Error)
                (Par->codec_id == AV_CODEC_ID_PCM_S16LE || Par->codec_id == AV_CODEC_ID_PCM_U8)) {
         Facts.Format = owf::TSoundFormat::Wav;
         Facts.BitsPerSample = uint16_t(av_get_bits_per_sample(Par->codec_id));
+    } else if (Container == "wav" && av_get_bits_per_sample(Par->codec_id) > 0) {
+        Error = "is " + std::to_string(av_get_bits_per_sample(Par->codec_id)) + "-bit " +
+                Facts.Codec + " in a WAV file; a WAV sound must be 8- or 16-bit PCM";
+        return false;
     } else {
         Error = "is " + Facts.Codec + " in a " + Container +
-                " file; sounds must be MP3 files or PCM WAV files";
+                " file; sounds must be MP3 files or 8- or 16-bit PCM WAV files";
         return false;
     }
     CodecPtr Codec(avcodec_alloc_context3(Decoder));

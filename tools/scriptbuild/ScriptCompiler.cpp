@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -83,7 +84,8 @@ struct TResourceState {
     bool Used = false;
     bool Ok = false; // its file was read and probed without error
     std::string FullPath;
-    std::vector<uint8_t> Bytes;
+    uint64_t Size = 0;                // as checked
+    std::array<uint8_t, 32> Sha256{}; // of the bytes as checked
     TPictureFacts Picture;
     TSoundFacts Sound;
 };
@@ -107,8 +109,10 @@ private:
     void CheckPictures();
     void UseId(uint32_t Id, owf::TResourceKind Kind, int Line);
     void Report(TCompileSummary& Summary);
-    owf::TCourseware Assemble(std::vector<const std::vector<uint8_t>*>& Bytes);
-    bool Write(const std::vector<uint8_t>& Bytes, const std::string& Target, std::string& Error);
+    owf::TCourseware Assemble(std::vector<const TResourceState*>& Sources);
+    bool Write(owf::TCourseware& C, const std::vector<const TResourceState*>& Sources,
+               const std::string& Target, std::string& Error);
+    bool CheckIsScript(const std::vector<uint8_t>& Raw, std::string& Error) const;
     bool HasErrors() const {
         return std::any_of(Diagnostics_.begin(), Diagnostics_.end(),
                            [](const TDiagnostic& D) { return D.Severity == TSeverity::Error; });
@@ -204,8 +208,11 @@ void TCompiler::CheckResources() {
     size_t Done = 0;
     for (auto& [Id, R] : Resources_) {
         const TSetId& E = *R.Entry;
-        R.FullPath =
-            (fs::path(E.Path).is_absolute() ? fs::path(E.Path) : Folder_ / E.Path).string();
+        // Absolute: the sound probe hands FFmpeg "file:" and this path.
+        std::error_code Ec;
+        const fs::path Named = fs::path(E.Path).is_absolute() ? fs::path(E.Path) : Folder_ / E.Path;
+        const fs::path Absolute = fs::absolute(Named, Ec);
+        R.FullPath = (Ec ? Named : Absolute).string();
         const std::string Prefix = "SetID " + IdName(Id) + ": ";
         std::string Error;
         if (!R.Used) {
@@ -215,18 +222,61 @@ void TCompiler::CheckResources() {
                     Prefix + R.FullPath + " is not a readable regular file");
             continue;
         }
-        if (!ReadResourceFile(R.FullPath, R.Bytes, Error)) {
+        // Checked and hashed in pieces: a resource of any size needs little memory, and a
+        // size the courseware cannot hold is refused before anything is read.
+        TResourceFile File;
+        if (!File.Open(R.FullPath, Error)) {
             Add(TSeverity::Error, E.Line, Prefix + Error);
             continue;
         }
-        if (R.Kind == owf::TResourceKind::Picture) {
-            if (!ProbePicture(R.Bytes, R.Picture, Error)) {
+        R.Size = File.Size();
+        if (R.Size > owf::MaxFileSize) {
+            Add(TSeverity::Error, E.Line,
+                Prefix + R.FullPath + " is " + std::to_string(R.Size) +
+                    " bytes; a courseware holds at most 4 GiB - 1 bytes in all");
+            continue;
+        }
+        if (R.Kind == owf::TResourceKind::Picture && R.Size > MaxPictureFileBytes) {
+            Add(TSeverity::Error, E.Line,
+                Prefix + R.FullPath + " is " + std::to_string(R.Size) +
+                    " bytes, more than any picture of a device screen (at most " +
+                    std::to_string(MaxPictureFileBytes) + " bytes are taken)");
+            continue;
+        }
+        owf::TSha256 Hash;
+        std::vector<uint8_t> PictureBytes;
+        std::vector<uint8_t> Start; // the first bytes, to tell how an MP3 begins
+        const bool Picture = R.Kind == owf::TResourceKind::Picture;
+        if (!File.ReadPieces(
+                [&](const uint8_t* Data, size_t Size) {
+                    Hash.Add(Data, Size);
+                    if (Picture)
+                        PictureBytes.insert(PictureBytes.end(), Data, Data + Size);
+                    if (Start.size() < 4)
+                        Start.insert(Start.end(), Data,
+                                     Data + std::min<size_t>(Size, 4 - Start.size()));
+                },
+                Error)) {
+            Add(TSeverity::Error, E.Line, Prefix + Error);
+            continue;
+        }
+        R.Sha256 = Hash.Result();
+        if (Picture) {
+            if (!ProbePicture(PictureBytes, R.Picture, Error)) {
                 Add(TSeverity::Error, E.Line, Prefix + R.FullPath + " " + Error);
                 continue;
             }
         } else if (R.Kind == owf::TResourceKind::Sound) {
             if (!ProbeSound(R.FullPath, R.Sound, Error)) {
                 Add(TSeverity::Error, E.Line, Prefix + R.FullPath + " " + Error);
+                continue;
+            }
+            if (R.Sound.Format == owf::TSoundFormat::Mp3 &&
+                !owf::IsMp3Start(Start.data(), Start.size())) {
+                Add(TSeverity::Error, E.Line,
+                    Prefix + R.FullPath +
+                        " is an MP3 with other bytes before its first frame; an MP3 sound starts "
+                        "with an ID3 tag or a frame header");
                 continue;
             }
             if (ModelSet_ && !MatchesModel(R.Sound, Wanted))
@@ -297,7 +347,7 @@ void TCompiler::Report(TCompileSummary& Summary) {
                     " more errors not listed");
 }
 
-owf::TCourseware TCompiler::Assemble(std::vector<const std::vector<uint8_t>*>& Bytes) {
+owf::TCourseware TCompiler::Assemble(std::vector<const TResourceState*>& Sources) {
     owf::TCourseware C;
     C.Head.Model = ModelSet_->ModelName;
     C.Head.Name = Script_.NameGbk;
@@ -312,7 +362,8 @@ owf::TCourseware TCompiler::Assemble(std::vector<const std::vector<uint8_t>*>& B
         owf::TResource Row;
         Row.Id = Id;
         Row.Kind = *R.Kind;
-        Row.Sha256 = owf::Sha256(R.Bytes.data(), R.Bytes.size());
+        Row.Size = uint32_t(R.Size);
+        Row.Sha256 = R.Sha256;
         if (Row.Kind == owf::TResourceKind::Picture) {
             Row.Format = uint8_t(owf::TPictureFormat::Bmp);
             Row.Width = R.Picture.Width;
@@ -327,7 +378,7 @@ owf::TCourseware TCompiler::Assemble(std::vector<const std::vector<uint8_t>*>& B
             Row.DurationMs = R.Sound.DurationMs;
         }
         C.Resources.push_back(Row);
-        Bytes.push_back(&R.Bytes);
+        Sources.push_back(&R);
     }
     for (const TScriptBlock& B : Script_.Blocks) {
         owf::TBlock Block;
@@ -350,8 +401,8 @@ owf::TCourseware TCompiler::Assemble(std::vector<const std::vector<uint8_t>*>& B
     return C;
 }
 
-bool TCompiler::Write(const std::vector<uint8_t>& Bytes, const std::string& Target,
-                      std::string& Error) {
+bool TCompiler::Write(owf::TCourseware& C, const std::vector<const TResourceState*>& Sources,
+                      const std::string& Target, std::string& Error) {
     const fs::path T(Target);
     std::string Hidden(1, '.');
     Hidden.append(T.filename().string()).append(1, '.').append(std::to_string(::getpid()));
@@ -373,16 +424,64 @@ bool TCompiler::Write(const std::vector<uint8_t>& Bytes, const std::string& Targ
     }
     if (Options_.OnTemporaryFile)
         Options_.OnTemporaryFile(Temporary);
-    size_t Done = 0;
-    while (Done < Bytes.size()) {
-        const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0) {
-            ::close(Fd);
-            return Fail("writing failed");
+    // The file is written through a buffer as its pieces come; each resource is read again
+    // in pieces and must still be what was checked.
+    std::vector<uint8_t> Buffer;
+    Buffer.reserve(TResourceFile::PieceSize);
+    auto Flush = [&]() {
+        size_t Done = 0;
+        while (Done < Buffer.size()) {
+            const ssize_t N = ::write(Fd, Buffer.data() + Done, Buffer.size() - Done);
+            if (N < 0 && errno == EINTR)
+                continue;
+            if (N <= 0)
+                throw std::system_error(errno ? errno : EIO, std::generic_category());
+            Done += size_t(N);
         }
-        Done += size_t(N);
+        Buffer.clear();
+    };
+    auto Put = [&](const uint8_t* Data, size_t Size) {
+        if (Buffer.size() + Size > Buffer.capacity())
+            Flush();
+        if (Size >= Buffer.capacity()) {
+            Buffer.assign(Data, Data + Size);
+            Flush();
+        } else {
+            Buffer.insert(Buffer.end(), Data, Data + Size);
+        }
+    };
+    auto Resource = [&](size_t Index, const owf::TPut& Out) {
+        const TResourceState& R = *Sources[Index];
+        TResourceFile File;
+        std::string Why;
+        owf::TSha256 Hash;
+        if (!File.Open(R.FullPath, Why) || File.Size() != R.Size ||
+            !File.ReadPieces(
+                [&](const uint8_t* Data, size_t Size) {
+                    Hash.Add(Data, Size);
+                    Out(Data, Size);
+                },
+                Why) ||
+            Hash.Result() != R.Sha256)
+            throw owf::TOwfError(R.FullPath + " changed while it was compiled" +
+                                 (Why.empty() ? std::string() : ": " + Why));
+    };
+    try {
+        owf::WriteOwf(C, Resource, Put);
+        Flush();
+    } catch (const std::system_error& E) {
+        ::close(Fd);
+        errno = E.code().value();
+        return Fail("writing failed");
+    } catch (const std::exception& E) {
+        ::close(Fd);
+        const int Saved = errno;
+        ::unlink(Temporary.c_str());
+        if (Options_.OnTemporaryFile)
+            Options_.OnTemporaryFile("");
+        errno = Saved;
+        Error = "cannot write " + Target + ": " + E.what();
+        return false;
     }
     // On disk before the name points at it: a crash never leaves a damaged courseware.
     if (::fdatasync(Fd) != 0) {
@@ -398,12 +497,31 @@ bool TCompiler::Write(const std::vector<uint8_t>& Bytes, const std::string& Targ
     return true;
 }
 
+bool TCompiler::CheckIsScript(const std::vector<uint8_t>& Raw, std::string& Error) const {
+    const std::string Ext = fs::path(ScriptFileName_).extension().string();
+    if (Ext.size() != 3 || (Ext[1] != 'o' && Ext[1] != 'O') || (Ext[2] != 's' && Ext[2] != 'S')) {
+        Error = "not an OFlash script: a script's name ends in \".os\" (its courseware, "
+                "NAME.owf, is written beside it)";
+        return false;
+    }
+    const bool IsCourseware = Raw.size() >= owf::Magic.size() &&
+                              std::equal(owf::Magic.begin(), owf::Magic.end(), Raw.begin());
+    if (IsCourseware) {
+        Error = "this is a compiled courseware, not an OFlash script";
+        return false;
+    }
+    return true;
+}
+
 TCompileSummary TCompiler::Run() {
     TCompileSummary Summary;
     Summary.CoursewareFileName = CoursewareFileNameOf(ScriptFileName_);
     std::vector<uint8_t> Raw;
     std::string Error;
-    if (!ReadResourceFile(ScriptFileName_, Raw, Error)) {
+    // Before anything is read in full or written: a courseware, or a name whose courseware
+    // would be the file itself, is never taken for a script.
+    if (!ReadSmallFile(ScriptFileName_, MaxScriptFileBytes, Raw, Error) ||
+        !CheckIsScript(Raw, Error)) {
         Sink_.Error(ScriptName_ + ": " + Error);
         Summary.Errors = 1;
         return Summary;
@@ -425,26 +543,25 @@ TCompileSummary TCompiler::Run() {
     Report(Summary);
     if (Summary.Errors > 0)
         return Summary;
-    std::vector<const std::vector<uint8_t>*> Bytes;
-    owf::TCourseware C = Assemble(Bytes);
-    std::vector<uint8_t> File;
+    std::vector<const TResourceState*> Sources;
+    owf::TCourseware C = Assemble(Sources);
     try {
-        File = owf::BuildOwf(C, Bytes);
+        Summary.FileSize = owf::OwfFileSize(C);
     } catch (const std::exception& E) {
         Sink_.Error(ScriptName_ + ": " + E.what());
         ++Summary.Errors;
         return Summary;
     }
     Sink_.Refresh();
-    if (!Write(File, Summary.CoursewareFileName, Error)) {
+    if (!Write(C, Sources, Summary.CoursewareFileName, Error)) {
         Sink_.Error(Error);
         ++Summary.Errors;
+        Summary.FileSize = 0;
         return Summary;
     }
     Summary.Written = true;
     Summary.Blocks = C.Blocks.size();
     Summary.Resources = C.Resources.size();
-    Summary.FileSize = File.size();
     return Summary;
 }
 
