@@ -202,14 +202,20 @@ bool ExtractTextSubtitles(const std::string& Source, const std::string& SrtFile)
     PacketPtr packet(av_packet_alloc());
     if (!packet)
         throw std::bad_alloc();
-    const int64_t startTs = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    // Times count from the video's first picture, as the device video's frames do.
+    int64_t videoStartMs = 0;
+    if (const int video = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        video >= 0 && format->streams[video]->start_time != AV_NOPTS_VALUE)
+        videoStartMs = av_rescale_q(format->streams[video]->start_time,
+                                    format->streams[video]->time_base, AVRational{1, 1000});
     while (av_read_frame(format.get(), packet.get()) >= 0) {
         if (packet->stream_index == index && packet->pts != AV_NOPTS_VALUE) {
             AVSubtitle sub{};
             int got = 0;
             if (avcodec_decode_subtitle2(decoder.get(), &sub, &got, packet.get()) >= 0 && got) {
                 const int64_t at =
-                    av_rescale_q(packet->pts - startTs, stream->time_base, AVRational{1, 1000});
+                    av_rescale_q(packet->pts, stream->time_base, AVRational{1, 1000}) -
+                    videoStartMs;
                 int64_t end = at + int64_t(sub.end_display_time);
                 if (packet->duration > 0)
                     end =

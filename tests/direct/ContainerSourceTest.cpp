@@ -191,22 +191,25 @@ INSTANTIATE_TEST_SUITE_P(
                        true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// A portrait phone video stores landscape pictures with a display matrix turning them a
-// quarter clockwise: the device video shows them upright. The source shows red above blue.
+// A portrait phone video stores landscape pictures with a display matrix that turns them
+// upright: the device video shows them as a player does. The source shows red above blue;
+// ffmpeg's own player-like decoding (which applies the matrix) pins what upright is.
 TEST(ContainerSourceRotation, ADisplayMatrixTurnsThePicturesUpright) {
     TempDir program, dir;
     fs::copy_file(builtProgram("libAudioPrep.so"), program / "libAudioPrep.so");
     fs::create_directories(program / "DistillSound");
-    const fs::path src = dir / "portrait.mp4";
+    const fs::path lying = dir / "lying.mp4", src = dir / "portrait.mp4";
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=red:size=240x160:rate=10", "-t", "2", "-vf",
+                        "pad=240:320:0:0:blue,transpose=clock", "-c:v", "libx264", "-preset",
+                        "ultrafast", "-pix_fmt", "yuv444p", lying.string()}));
     ASSERT_TRUE(
-        ffmpeg({"-f", "lavfi", "-i", "color=red:size=240x160:rate=10", "-t", "2", "-vf",
-                "pad=240:320:0:0:blue,transpose=cclock", "-c:v", "libx264", "-preset", "ultrafast",
-                "-pix_fmt", "yuv444p", "-metadata:s:v:0", "rotate=90", src.string()}));
-    ASSERT_EQ(run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                              "stream=width", "-of", "default=nw=1:nk=1", src.string()})
-                  .out.substr(0, 3),
-              "320")
-        << "the pictures are stored lying";
+        ffmpeg({"-i", lying.string(), "-c", "copy", "-metadata:s:v:0", "rotate=90", src.string()}));
+    ASSERT_TRUE(ffmpeg({"-i", src.string(), "-frames:v", "1", "-pix_fmt", "rgb24", "-f", "rawvideo",
+                        (dir / "shown.rgb").string()}));
+    const std::vector<unsigned char> shown = readFile(dir / "shown.rgb");
+    ASSERT_EQ(shown.size(), size_t(240 * 320 * 3)) << "a player shows it 240 x 320";
+    EXPECT_GT(shown[(10 * 240 + 120) * 3], 180) << "a player shows red above";
+    EXPECT_GT(shown[(310 * 240 + 120) * 3 + 2], 180) << "and blue below";
     TOaviJobParams params;
     params.Source = src.string();
     params.Model = "LM63";
