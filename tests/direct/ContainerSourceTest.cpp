@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -287,6 +288,40 @@ TEST(ContainerSourceSubtitles, TheVideosOwnTextSubtitlesAreUsedWithoutAnSrtBesid
         EXPECT_EQ(file.Subtitles[1].SecondLine, "Lines");
         fs::remove_all(dir / "v");
     }
+}
+
+// Files that are no video fail with the reason, whatever their name says, and leave
+// nothing behind.
+TEST(ContainerSourceRefused, FilesWithoutAVideoFailWithTheReason) {
+    TempDir program, dir;
+    fs::copy_file(builtProgram("libAudioPrep.so"), program / "libAudioPrep.so");
+    fs::create_directories(program / "DistillSound");
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050", "-t", "1",
+                        "-c:a", "aac", (dir / "sound.mp4").string()}));
+    writeText(dir / "notes.mkv", "these are my notes, not a video\n");
+    struct TCase {
+        const char* File;
+        const char* Says;
+    };
+    for (const TCase& c : {TCase{"sound.mp4", "it holds no video stream"},
+                           TCase{"notes.mkv", "not a video file that can be read"}}) {
+        SCOPED_TRACE(c.File);
+        TOaviJobParams params;
+        params.Source = (dir / c.File).string();
+        params.Model = "LM63";
+        TOaviConvertJob job(params, program.path().string());
+        job.SetDistillFolder((program / "DistillSound").string());
+        TNullProgressSink sink;
+        const TOaviJobResult r = job.Run(sink);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.File, params.Source);
+        EXPECT_NE(r.Reason.find(c.Says), std::string::npos) << r.Reason;
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.mkv", "sound.mp4"}));
 }
 
 // The path through bitmap files takes AVI files only and says so.
