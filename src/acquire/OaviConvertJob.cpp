@@ -2,6 +2,8 @@
 
 #include "acquire/OaviDirectFrameSource.h"
 #include "acquire/uAviProbe.h"
+#include "acquire/uMediaProbe.h"
+#include "acquire/uSourceLimits.h"
 #include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
 #include "container/uDirectVideoEncode.h"
@@ -26,10 +28,39 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// An open file descriptor, closed with the handle.
+class TFileHandle {
+public:
+    TFileHandle() = default;
+    explicit TFileHandle(int Fd) : Fd_(Fd) {}
+    TFileHandle(TFileHandle&& Other) noexcept : Fd_(std::exchange(Other.Fd_, -1)) {}
+    TFileHandle& operator=(TFileHandle&& Other) noexcept {
+        if (this != &Other) {
+            Reset();
+            Fd_ = std::exchange(Other.Fd_, -1);
+        }
+        return *this;
+    }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    ~TFileHandle() { Reset(); }
+    explicit operator bool() const { return Fd_ >= 0; }
+    int Get() const { return Fd_; }
+    void Reset() {
+        if (Fd_ >= 0)
+            ::close(Fd_);
+        Fd_ = -1;
+    }
+
+private:
+    int Fd_ = -1;
+};
 
 // A reason that fails the file; the job turns it into the result.
 struct TJobFailure {
@@ -244,8 +275,8 @@ private:
         profile.SourceInfo = &Info_;
     }
 
-    // Two runs of one source would share its working folder and sound: the second one
-    // is refused while the first holds the lock (it goes with the process).
+    // Two runs of one source would share its sound and output: the second one is refused
+    // while the first holds the lock (it goes with the process).
     void LockSource() {
         const std::string& source = Job_.Params_.Source;
         // Never blocks: a FIFO swapped in after the check opens without waiting.
@@ -264,6 +295,10 @@ private:
 
     void ReadSource() {
         const std::string& source = Job_.Params_.Source;
+        if (!TMediaProbe::IsAviFile(source)) {
+            ReadOtherSource();
+            return;
+        }
         try {
             Probe_ = TAviProbe::Read(source);
             Probe_.FillInfo(Info_, source, SourceBytes_);
@@ -272,6 +307,10 @@ private:
         }
         if (Info_.TotalFrames <= 0)
             throw TJobFailure{"the video holds no frame"};
+        if (omm::source::SizeTooLarge(Info_.Width, Info_.Height))
+            throw TJobFailure{omm::source::SizeTooLargeReason(Info_.Width, Info_.Height)};
+        for (const std::string& warning : Probe_.Warnings)
+            Warn(warning);
         const int64_t claimed = std::max(Probe_.HeaderFrames, Probe_.ExtendedFrames);
         if (Probe_.ChunkFrames > 0 && Probe_.ChunkFrames < claimed && Probe_.ExtendedFrames < 0 &&
             Probe_.RiffParts <= 1)
@@ -280,13 +319,58 @@ private:
                  (Probe_.CutShort ? " (the file is cut short)" : ""));
     }
 
+    // A video in another container (MP4, MKV, ...): FFmpeg reads it, and only the frame
+    // source that decodes in this process takes it.
+    void ReadOtherSource() {
+        const std::string& source = Job_.Params_.Source;
+        if (!Job_.FrameSource_->DeliversPictures())
+            throw TJobFailure{"the path through bitmap files (--via-frames) takes AVI files only; "
+                              "this file is converted when it is left out"};
+        TMediaProbe probe;
+        try {
+            probe = TMediaProbe::Read(source);
+            probe.FillInfo(Info_, source);
+        } catch (const std::exception& e) {
+            throw TJobFailure{e.what()};
+        }
+        if (Info_.TotalFrames <= 0)
+            throw TJobFailure{"the video holds no frame"};
+        if (omm::source::SizeTooLarge(Info_.Width, Info_.Height))
+            throw TJobFailure{omm::source::SizeTooLargeReason(Info_.Width, Info_.Height)};
+    }
+
+    // The working folder is named after the source's stem, which several sources share
+    // ("a.1.avi" and "a.2.avi" both work in "a"), so the source's lock does not cover it:
+    // a run also holds a lock on the folder itself from its creation to its removal. A
+    // folder that exists is a live run's (locked), one left by an interrupted run (marked,
+    // unlocked: removed and made again) or the user's (left untouched, the file fails).
     void MakeWorkFolder() {
         const std::string work = WorkFolderFor(Job_.Params_.Source);
         const std::string mark = work + "/" + WorkMarkName;
-        if (existsNoFollow(work)) {
-            // The source is locked, so a marked folder is no live run's: one of ours
-            // that was interrupted. Anything else is the user's and stays untouched.
-            if (!isRealFolder(work) || !isRegularNoFollow(mark))
+        auto lockFolder = [&](bool Wait) {
+            TFileHandle folder(
+                ::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!folder)
+                throw TJobFailure{"the working folder " + work + " cannot be opened (" +
+                                  std::strerror(errno) + ")"};
+            if (::flock(folder.Get(), Wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0)
+                throw TJobFailure{"another conversion is working in the folder " + work +
+                                  " (a video beside this one whose name starts with \"" +
+                                  ExtractFileStem(Job_.Params_.Source) +
+                                  ".\"); convert this one again when that one has finished"};
+            return folder;
+        };
+        for (int attempt = 0; ::mkdir(work.c_str(), 0777) != 0; ++attempt) {
+            if (errno != EEXIST || attempt == 2)
+                throw TJobFailure{"the working folder " + work + " cannot be created (" +
+                                  std::strerror(errno) + ")"};
+            if (!isRealFolder(work))
+                throw TJobFailure{"the folder " + work +
+                                  " is in the way: the conversion works in a folder of that name "
+                                  "beside the video, and this one was not made by it; rename or "
+                                  "move it"};
+            const TFileHandle left = lockFolder(false);
+            if (!isRegularNoFollow(mark))
                 throw TJobFailure{"the folder " + work +
                                   " is in the way: the conversion works in a folder of that name "
                                   "beside the video, and this one was not made by it; rename or "
@@ -298,10 +382,9 @@ private:
                                   " left by an interrupted conversion cannot be removed (" +
                                   ec.message() + ")"};
         }
-        if (::mkdir(work.c_str(), 0777) != 0)
-            throw TJobFailure{"the working folder " + work + " cannot be created (" +
-                              std::strerror(errno) + ")"};
         Work_ = work;
+        // Another run may hold the lock for a moment while it looks at the new folder.
+        WorkLock_ = lockFolder(true);
         {
             std::ofstream marker(mark, std::ios::binary);
             marker << "A conversion works in this folder; it is removed when it ends.\n";
@@ -315,6 +398,27 @@ private:
     }
 
     std::string SoundTarget() const { return Work_ + "/Sound/Sound.mp3"; }
+
+    // The subtitles: the ".srt" beside the source; without one, the source's own first
+    // text subtitle stream (an MKV's or MP4's), written as a SubRip file in the working
+    // folder. Empty when none are wanted.
+    std::string SubtitleFile() {
+        if (!Job_.Params_.Subtitles)
+            return {};
+        const std::string beside = TSystemParameter::ChangeExt(Job_.Params_.Source, ".srt");
+        if (existsNoFollow(beside))
+            return beside;
+        const std::string inside = Work_ + "/Subtitles.srt";
+        try {
+            if (ExtractTextSubtitles(Job_.Params_.Source, inside)) {
+                Warn("the subtitles are taken from the video's own subtitle stream");
+                return inside;
+            }
+        } catch (const std::exception& e) {
+            Warn(std::string(e.what()) + "; it is converted without subtitles");
+        }
+        return beside;
+    }
 
     void StartSound() {
         const std::string& source = Job_.Params_.Source;
@@ -436,6 +540,17 @@ private:
         const long total = Info_.TotalFrames;
         if (Frames_.Count() == 0)
             throw TJobFailure{"no frame could be extracted"};
+        // Damaged pictures are counted alike on both paths (a refused one stands as a
+        // missing frame); a video that is mostly damage is refused.
+        if (const long damaged = Job_.FrameSource_->DamagedFrames(); damaged > 0) {
+            const std::string what = std::to_string(damaged) + " of its " + std::to_string(total) +
+                                     " frames are damaged (" + Job_.FrameSource_->DamageReason() +
+                                     ")";
+            if (double(damaged) > MinimumFrameShare * double(total))
+                throw TJobFailure{"the video is damaged beyond use: " + what};
+            Warn("the video is damaged: " + what +
+                 "; the device video shows the picture before each one the decoder refused");
+        }
         if (Decoded_ <= 0 || total <= 0)
             return;
         if (double(Decoded_) < MinimumFrameShare * double(total))
@@ -468,8 +583,7 @@ private:
         TVideoEncode encoder(profile, Set_->ModelName, Frames_, progress);
         encoder.OutputFile = inside;
         encoder.SoundFile = SoundFile_;
-        encoder.SubtitleFile =
-            Job_.Params_.Subtitles ? TSystemParameter::ChangeExt(Job_.Params_.Source, ".srt") : "";
+        encoder.SubtitleFile = SubtitleFile();
         encoder.WorkFolder = Work_;
         encoder.ShowMessage = [this](const std::string& Text, const std::string&) { Warn(Text); };
         try {
@@ -505,8 +619,7 @@ private:
         profile.VideoFileName = inside;
         TDirectVideoEncode encoder(profile, Set_->ModelName, Frames_, Progress_);
         encoder.OutputFile = inside;
-        encoder.SubtitleFile =
-            Job_.Params_.Subtitles ? TSystemParameter::ChangeExt(Job_.Params_.Source, ".srt") : "";
+        encoder.SubtitleFile = SubtitleFile();
         encoder.ShowMessage = [this](const std::string& Text, const std::string&) { Warn(Text); };
         encoder.BeforeWrite = [this, &encoder] {
             Decoded_ = Job_.FrameSource_->DecodedFrames();
@@ -551,6 +664,7 @@ private:
             fs::remove_all(Work_, ec);
             Work_.clear();
         }
+        WorkLock_.Reset(); // after the folder is gone
         if (SourceFd_ >= 0) {
             ::close(SourceFd_); // releases the lock
             SourceFd_ = -1;
@@ -568,6 +682,7 @@ private:
     std::string SoundFile_;
     std::future<TSoundOutcome> Sound_;
     int SourceFd_ = -1;
+    TFileHandle WorkLock_; // the working folder, locked while the run uses it
     uint64_t SourceBytes_ = 0;
     long Decoded_ = 0;
     bool OutputWritten_ = false;

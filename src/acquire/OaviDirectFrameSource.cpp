@@ -14,6 +14,8 @@ void TDirectOaviFrameSource::Run(const TFrameSourceRequest&) {
 
 void TDirectOaviFrameSource::Feed(const TFrameSourceRequest& Request, const TPictureSink& Deliver) {
     Decoded_ = 0;
+    Damaged_ = 0;
+    DamageReason_.clear();
     if (!Request.Info || !Request.Profile || !Request.Frames)
         throw std::logic_error("direct frame source without AVI values, profile or frame list");
     TDirectFrameSource decoder;
@@ -44,6 +46,8 @@ void TDirectOaviFrameSource::Feed(const TFrameSourceRequest& Request, const TPic
         stop);
     (void)lastNumber;
     Decoded_ = long(decoder.FramesCovered());
+    Damaged_ = long(decoder.DamagedFrames());
+    DamageReason_ = decoder.DamageReason();
     if (Request.Progress) {
         Request.Progress->SetCount(Decoded_, total, "frames");
         Request.Progress->EndProgress();

@@ -6,6 +6,8 @@
 
 #include "acquire/OaviFrameSource.h"
 
+#include <string>
+
 class TDirectOaviFrameSource : public TOaviFrameSource {
 public:
     bool DeliversPictures() const override { return true; }
@@ -13,7 +15,11 @@ public:
     // Pictures are never written: Run refuses (the job calls Feed).
     void Run(const TFrameSourceRequest& Request) override;
     long DecodedFrames() const override { return Decoded_; }
+    long DamagedFrames() const override { return Damaged_; }
+    std::string DamageReason() const override { return DamageReason_; }
 
 private:
     long Decoded_ = 0;
+    long Damaged_ = 0;
+    std::string DamageReason_;
 };

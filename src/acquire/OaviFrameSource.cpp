@@ -35,6 +35,8 @@ TVdubFrameSource::TVdubFrameSource(std::string ProgramFolder, std::string Distil
 
 void TVdubFrameSource::Run(const TFrameSourceRequest& Request) {
     Decoded_ = 0;
+    Damaged_ = 0;
+    DamageReason_.clear();
     TBatchDistillVideoFileFrame extractor(ProgramFolder_, DistillFolder_);
     QEventLoop loop;
     bool ended = false;
@@ -79,6 +81,8 @@ void TVdubFrameSource::Run(const TFrameSourceRequest& Request) {
     watch.stop();
     // Once at the end, what is really on disk.
     Decoded_ = countBitmaps(Request.FrameFolder);
+    Damaged_ = extractor.DamagedFrames();
+    DamageReason_ = extractor.DamageReason();
     if (Request.Progress) {
         Request.Progress->SetCount(Decoded_, total, "frames");
         Request.Progress->EndProgress();

@@ -36,6 +36,10 @@ public:
     virtual void Run(const TFrameSourceRequest& Request) = 0;
     // Source frames the last run decoded (0 when unknown), to tell a short result.
     virtual long DecodedFrames() const { return 0; }
+    // Pictures of the last run the decoder found damaged (refused ones stand as missing
+    // frames, showing the picture before them), and the first one's reason.
+    virtual long DamagedFrames() const { return 0; }
+    virtual std::string DamageReason() const { return {}; }
 
     // Sources that decode in memory hand each kept picture to the encoder instead of
     // writing bitmap files: the job then encodes while they decode, through Feed.
@@ -55,9 +59,13 @@ public:
     explicit TVdubFrameSource(std::string ProgramFolder, std::string DistillFolder = {});
     void Run(const TFrameSourceRequest& Request) override;
     long DecodedFrames() const override { return Decoded_; }
+    long DamagedFrames() const override { return Damaged_; }
+    std::string DamageReason() const override { return DamageReason_; }
 
 private:
     std::string ProgramFolder_;
     std::string DistillFolder_;
     long Decoded_ = 0;
+    long Damaged_ = 0;
+    std::string DamageReason_;
 };

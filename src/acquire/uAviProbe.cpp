@@ -3,6 +3,8 @@
 #include "settings/VideoInfoUnit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -67,20 +69,26 @@ struct TWalker {
         if (!File.Read(Pos, b, n))
             return;
         if (isId(id, "avih") && n >= 40) {
-            Probe.MicroSecPerFrame = int(std::min<uint32_t>(le32(b), INT32_MAX));
+            Probe.HeaderMicroSecPerFrame = int(std::min<uint32_t>(le32(b), INT32_MAX));
             Probe.HeaderFrames = le32(b + 16);
-            Probe.Width = int(std::min<uint32_t>(le32(b + 32), INT32_MAX));
-            Probe.Height = int(std::min<uint32_t>(le32(b + 36), INT32_MAX));
+            Probe.HeaderWidth = int(std::min<uint32_t>(le32(b + 32), INT32_MAX));
+            Probe.HeaderHeight = int(std::min<uint32_t>(le32(b + 36), INT32_MAX));
         } else if (isId(id, "strh") && n >= 36) {
-            CurrentStream = StreamCount - 1;
-            if (isId(b, "vids") && VideoStream < 0) {
+            if (isId(b, "vids") && VideoStream < 0 && CurrentStream >= 0) {
                 VideoStream = CurrentStream;
                 const uint32_t scale = le32(b + 20), rate = le32(b + 24);
                 Probe.StreamLength = le32(b + 32);
-                if (Probe.MicroSecPerFrame <= 0 && scale > 0 && rate > 0)
-                    Probe.MicroSecPerFrame =
-                        int(std::min<double>(1e6 * scale / rate, double(INT32_MAX)));
+                if (scale > 0 && rate > 0)
+                    Probe.StreamMicroSecPerFrame = 1e6 * scale / rate;
             }
+        } else if (isId(id, "strf") && n >= 12 && CurrentStream >= 0 &&
+                   CurrentStream == VideoStream) {
+            // BITMAPINFOHEADER: biWidth at 4, biHeight at 8 (negative for top-down rows).
+            const int64_t width = int32_t(le32(b + 4));
+            const int64_t height = int32_t(le32(b + 8));
+            Probe.StreamWidth = int(std::clamp<int64_t>(width, 0, INT32_MAX));
+            Probe.StreamHeight =
+                int(std::clamp<int64_t>(height < 0 ? -height : height, 0, INT32_MAX));
         } else if (isId(id, "dmlh") && n >= 4) {
             Probe.ExtendedFrames = le32(b);
         }
@@ -110,9 +118,8 @@ struct TWalker {
                 std::memcpy(type, head + 8, 4);
                 if (isId(head, "RIFF"))
                     ++Probe.RiffParts;
-                if (isId(type, "strl")) {
-                    ++StreamCount;
-                }
+                if (isId(type, "strl"))
+                    CurrentStream = StreamCount++;
                 const uint64_t listEnd = std::min<uint64_t>(body + size, File.Size());
                 Walk(body + 4, listEnd, type, Depth + 1);
             } else if (inMovi) {
@@ -138,11 +145,52 @@ TAviProbe TAviProbe::Read(const std::string& File) {
     TAviProbe probe;
     TWalker walker{file, probe};
     walker.Walk(0, file.Size(), nullptr, 0);
-    if (probe.MicroSecPerFrame <= 0 || probe.Width <= 0 || probe.Height <= 0)
-        throw std::runtime_error("the AVI header holds no usable frame duration or size");
     if (walker.VideoStream < 0)
         throw std::runtime_error("the AVI file holds no video stream");
+    probe.Reconcile();
+    if (probe.MicroSecPerFrame <= 0 || probe.Width <= 0 || probe.Height <= 0)
+        throw std::runtime_error("the AVI header holds no usable frame duration or size");
     return probe;
+}
+
+namespace {
+
+std::string rateText(double MicroSec) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f microseconds a frame (%.4g frames per second)", MicroSec,
+                  1e6 / MicroSec);
+    return text;
+}
+
+} // namespace
+
+void TAviProbe::Reconcile() {
+    // The frame time: the stream's rate sets the time of every frame (a decoder counts
+    // them so); the main header's value is kept when it is that rate rounded to whole
+    // microseconds, as writers store it.
+    MicroSecPerFrame = HeaderMicroSecPerFrame;
+    const double stream = StreamMicroSecPerFrame;
+    if (stream >= 0.5 && stream <= double(INT32_MAX) &&
+        (HeaderMicroSecPerFrame <= 0 || std::fabs(HeaderMicroSecPerFrame - stream) > 1.0)) {
+        MicroSecPerFrame = int(std::lround(stream));
+        if (HeaderMicroSecPerFrame > 0)
+            Warnings.push_back("the AVI main header gives " + rateText(HeaderMicroSecPerFrame) +
+                               ", its video stream " + rateText(stream) +
+                               "; the video stream's rate is used");
+    }
+    // The picture size: the stream's format is what the decoder is set up with.
+    Width = HeaderWidth;
+    Height = HeaderHeight;
+    if (StreamWidth > 0 && StreamHeight > 0 &&
+        (StreamWidth != HeaderWidth || StreamHeight != HeaderHeight)) {
+        if (HeaderWidth > 0 || HeaderHeight > 0)
+            Warnings.push_back("the AVI main header gives a picture size of " +
+                               std::to_string(HeaderWidth) + " x " + std::to_string(HeaderHeight) +
+                               ", its video stream " + std::to_string(StreamWidth) + " x " +
+                               std::to_string(StreamHeight) + "; the video stream's size is used");
+        Width = StreamWidth;
+        Height = StreamHeight;
+    }
 }
 
 int64_t TAviProbe::PlannedFrames(uint64_t FileBytes) const {

@@ -208,6 +208,8 @@ void TBatchDistillVideoFileFrame::ExtractFrames() {
     ChunkFolders.clear();
     LastBatchErrors.clear();
     FramesDone_ = 0;
+    DamagedFrames_ = 0;
+    DamageReason_.clear();
     BatchFailed_ = false;
     // The batch file is run: never from a folder another user can write into.
     if (DistillFolder.empty() || DistillFolder == "/")
@@ -278,6 +280,16 @@ int TBatchDistillVideoFileFrame::RunBatch() {
                 const long n = line.mid(7).toLong(&ok);
                 if (ok && n >= 0)
                     FramesDone_ = before + n;
+            } else if (line.startsWith("damaged ")) {
+                const QByteArray rest = line.mid(8);
+                const qsizetype blank = rest.indexOf(' ');
+                bool ok = false;
+                const long n = rest.left(blank < 0 ? rest.size() : blank).toLong(&ok);
+                if (ok && n > 0) {
+                    DamagedFrames_ += n;
+                    if (DamageReason_.empty() && blank >= 0)
+                        DamageReason_ = rest.mid(blank + 1).toStdString();
+                }
             }
         }
     };

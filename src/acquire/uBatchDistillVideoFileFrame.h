@@ -66,6 +66,10 @@ public:
     bool Running() const { return Running_; }
     // Source frames vdub has saved so far in this extraction, from its own reports.
     long FramesDone() const { return FramesDone_; }
+    // Pictures vdub found damaged in this extraction (each written as the picture before
+    // it), and the first one's reason.
+    long DamagedFrames() const { return DamagedFrames_; }
+    const std::string& DamageReason() const { return DamageReason_; }
 
     // The steps of the extraction, public so each can be checked on its own.
     void Run();
@@ -99,6 +103,8 @@ private:
     bool Running_ = false;
     bool Cancelled_ = false;
     long FramesDone_ = 0;
+    long DamagedFrames_ = 0;
+    std::string DamageReason_;
     bool BatchFailed_ = false; // a vdub run ended with an error
     std::function<void()> CancelHook_;
 };

@@ -1,5 +1,7 @@
 #include "acquire/uDirectFrameSource.h"
 
+#include "acquire/uMediaProbe.h"
+#include "acquire/uSourceLimits.h"
 #include "container/MediaResManagerUnit.h"
 #include "platform/media/FfmpegHandles.h"
 #include "settings/LMSetVideoInfoUnit.h"
@@ -105,6 +107,13 @@ struct TDirectFrameSource::TImpl {
     int64_t StartTs = 0;
     int64_t StreamFrames = 0;
     int SwsWidth = 0, SwsHeight = 0, SwsFormat = -1;
+    // The picture size the stream declares. Every picture is converted to it: a decoder
+    // whose pictures change size mid-stream (MJPEG frames may each have their own) updates
+    // its own width and height, which no longer describe the buffers sized here.
+    int Width = 0, Height = 0;
+    // The clockwise turn players give the pictures (a phone's display matrix); the
+    // pictures handed out are turned alike, so a portrait recording stays upright.
+    int Rotation = 0;
     // The conversion target laid out like vdub's bitmap buffer (54 header bytes, then
     // bottom-up rows padded to 4 bytes), painted through the same negative stride, so the
     // converter takes the same code path as for the files.
@@ -142,14 +151,23 @@ struct TDirectFrameSource::TImpl {
         const unsigned cores = std::thread::hardware_concurrency();
         Codec->thread_count = int(cores == 0 ? 2 : std::min(cores + 1, 16u));
         Codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        // A damaged picture of a codec without references between pictures (MJPEG) is
+        // refused rather than half decoded: the rest of such a picture would hold what the
+        // decoder's buffers held before, which depends on its threads, so the two paths
+        // would each show other garbage. A refused picture is a missing frame, which
+        // repeats the picture before it. Decoders of predicted pictures conceal damage
+        // from the pictures before, the same way every time, and flag such pictures: they
+        // are kept and counted.
+        if (const AVCodecDescriptor* kind = avcodec_descriptor_get(Codec->codec_id);
+            kind && (kind->props & AV_CODEC_PROP_INTRA_ONLY))
+            Codec->err_recognition |= AV_EF_EXPLODE;
         rc = avcodec_open2(Codec.get(), codec, nullptr);
         if (rc < 0)
             Fail("its video decoder cannot be opened (" + avError(rc) + ")");
         if (Codec->width <= 0 || Codec->height <= 0)
             Fail("its video has no picture size");
-        if (Codec->width > TBitmap::MaxDimension || Codec->height > TBitmap::MaxDimension)
-            Fail("its picture size " + std::to_string(Codec->width) + " x " +
-                 std::to_string(Codec->height) + " is too large");
+        if (omm::source::SizeTooLarge(Codec->width, Codec->height))
+            Fail(omm::source::SizeTooLargeReason(Codec->width, Codec->height));
 
         AVRational rate = Stream->avg_frame_rate;
         if (rate.num <= 0 || rate.den <= 0)
@@ -164,8 +182,11 @@ struct TDirectFrameSource::TImpl {
         if (StreamFrames <= 0 && Format->duration > 0)
             StreamFrames = std::llround(double(Format->duration) / AV_TIME_BASE * Fps);
 
-        RowBytes = (size_t(Codec->width) * 3 + 3) & ~size_t(3);
-        Paint.assign(54 + RowBytes * size_t(Codec->height), 0);
+        Width = Codec->width;
+        Height = Codec->height;
+        Rotation = DisplayRotation(Stream);
+        RowBytes = (size_t(Width) * 3 + 3) & ~size_t(3);
+        Paint.assign(54 + RowBytes * size_t(Height), 0);
     }
 
     // The frame number of a decoded picture from its time stamp; a picture without one
@@ -177,28 +198,57 @@ struct TDirectFrameSource::TImpl {
         return std::llround(double(ts - StartTs) * av_q2d(Stream->time_base) * Fps);
     }
 
+    // Converts a picture to 24 bits at the declared size; a picture of another size is
+    // scaled to it.
     void Convert(const AVFrame* frame, TBitmap& out) {
+        if (frame->width <= 0 || frame->height <= 0)
+            Fail("a picture of its video has no size");
         if (!Sws || frame->width != SwsWidth || frame->height != SwsHeight ||
             frame->format != SwsFormat) {
             Sws.reset(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
-                                     Codec->width, Codec->height, AV_PIX_FMT_BGR24, SWS_BICUBIC,
-                                     nullptr, nullptr, nullptr));
+                                     Width, Height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr,
+                                     nullptr));
             SwsWidth = frame->width;
             SwsHeight = frame->height;
             SwsFormat = frame->format;
             if (!Sws)
                 Fail("its pictures cannot be converted to 24-bit colour");
         }
-        const int h = Codec->height;
+        const int h = Height;
         uint8_t* top = Paint.data() + 54 + size_t(h - 1) * RowBytes;
         uint8_t* dst[4] = {top, nullptr, nullptr, nullptr};
         int dstStride[4] = {-int(RowBytes), 0, 0, 0};
         sws_scale(Sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
-        if (out.Width() != Codec->width || out.Height() != h || out.Format() != TPixelFormat::Bgr24)
-            out.SetSize(Codec->width, h);
-        const size_t rowLength = size_t(Codec->width) * 3;
-        for (int r = 0; r < h; ++r)
-            std::memcpy(out.ScanLine(r), top - ptrdiff_t(r) * ptrdiff_t(RowBytes), rowLength);
+        const bool turned = Rotation == 90 || Rotation == 270;
+        const int outWidth = turned ? h : Width, outHeight = turned ? Width : h;
+        if (out.Width() != outWidth || out.Height() != outHeight ||
+            out.Format() != TPixelFormat::Bgr24)
+            out.SetSize(outWidth, outHeight);
+        auto row = [&](int r) { return top - ptrdiff_t(r) * ptrdiff_t(RowBytes); };
+        if (Rotation == 0) {
+            const size_t rowLength = size_t(Width) * 3;
+            for (int r = 0; r < h; ++r)
+                std::memcpy(out.ScanLine(r), row(r), rowLength);
+            return;
+        }
+        // Pixel (x, y) of the decoded picture goes to where the turn puts it.
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* src = row(y);
+            for (int x = 0; x < Width; ++x, src += 3) {
+                int ox = x, oy = y;
+                if (Rotation == 90) {
+                    ox = h - 1 - y;
+                    oy = x;
+                } else if (Rotation == 180) {
+                    ox = Width - 1 - x;
+                    oy = h - 1 - y;
+                } else {
+                    ox = y;
+                    oy = Width - 1 - x;
+                }
+                std::memcpy(out.ScanLine(oy) + size_t(ox) * 3, src, 3);
+            }
+        }
     }
 };
 
@@ -232,7 +282,8 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
     const int keyInterval = profile.GetKeyFrameInterval();
     Frames.Clear();
     profile.BaseFrames.clear(); // rebuilt for every source
-    Warning.clear();
+    Damaged_ = 0;
+    FirstDamage_.clear();
 
     Covered_ = 0;
     int64_t c = 0;              // the next device frame to deliver
@@ -307,16 +358,22 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
     };
 
     int64_t decodedCount = 0;
+    auto damaged = [&](int rc) {
+        ++Damaged_;
+        if (FirstDamage_.empty())
+            FirstDamage_ = avError(rc);
+    };
     auto drain = [&]() {
         for (;;) {
             const int rc = avcodec_receive_frame(m.Codec.get(), frame.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
                 return;
             if (rc < 0) {
-                if (Warning.empty())
-                    Warning = m.Source + ": damaged video data skipped (" + avError(rc) + ")";
+                damaged(rc);
                 return;
             }
+            if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0)
+                damaged(AVERROR_INVALIDDATA); // patched up by the decoder: kept, counted
             take(frame.get());
             av_frame_unref(frame.get());
             if (++decodedCount % 16 == 0 && Decoded)
@@ -332,16 +389,16 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
                 break;
             int rc = av_read_frame(m.Format.get(), packet.get());
             if (rc < 0) {
-                if (rc != AVERROR_EOF && Warning.empty())
-                    Warning = m.Source + ": damaged video data skipped (" + avError(rc) + ")";
+                if (rc != AVERROR_EOF)
+                    damaged(rc);
                 avcodec_send_packet(m.Codec.get(), nullptr);
                 drain();
                 break;
             }
             if (packet->stream_index == m.StreamIndex) {
                 rc = avcodec_send_packet(m.Codec.get(), packet.get());
-                if (rc < 0 && rc != AVERROR(EAGAIN) && Warning.empty())
-                    Warning = m.Source + ": damaged video data skipped (" + avError(rc) + ")";
+                if (rc < 0 && rc != AVERROR(EAGAIN))
+                    damaged(rc);
                 drain();
             }
             av_packet_unref(packet.get());

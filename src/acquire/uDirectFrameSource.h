@@ -103,11 +103,16 @@ public:
     // Source frames the last Run covered: those vdub would have written (up to the last
     // decoded picture).
     int64_t FramesCovered() const { return Covered_; }
-    // What was skipped over as damaged during the last Run (empty when nothing).
-    std::string Warning;
+    // Pictures of the last Run the decoder found damaged, and the first one's reason: a
+    // refused picture is a missing frame (the picture before it stands in), one the
+    // decoder patched up is kept.
+    int64_t DamagedFrames() const { return Damaged_; }
+    const std::string& DamageReason() const { return FirstDamage_; }
 
 private:
     struct TImpl;
     std::unique_ptr<TImpl> Impl_;
     int64_t Covered_ = 0;
+    int64_t Damaged_ = 0;
+    std::string FirstDamage_;
 };

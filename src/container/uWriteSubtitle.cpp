@@ -3,6 +3,8 @@
 #include "container/uGbkText.h"
 #include "container/uOaviFormat.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -48,7 +50,8 @@ bool ParseTimeParts(const std::string& Text, long long (&Parts)[4]) {
     const size_t c2 = Text.find(':', c1 + 1);
     if (c2 == std::string::npos)
         return false;
-    const size_t comma = Text.find(',', c2 + 1);
+    // Subtitle editors write a comma before the milliseconds, some players' files a dot.
+    const size_t comma = Text.find_first_of(",.", c2 + 1);
     if (comma == std::string::npos)
         return false;
     return ParseInt(Text.substr(0, c1), Parts[0]) &&
@@ -85,13 +88,6 @@ TTimeLine ReadTimeLine(const std::string& Line, uint32_t& Start, uint32_t& End) 
                                                              : TTimeLine::OutOfRange;
 }
 
-struct TSubtitleEntry {
-    uint32_t Start = 0;
-    uint32_t End = 0;
-    std::string Text; // both lines with their NUL bytes
-    bool HasText = false;
-};
-
 // Builds a text from its two lines, cut so the whole fits the device's text buffer.
 std::string MakeText(std::string First, std::string Second) {
     const char nul = '\0';
@@ -108,6 +104,163 @@ std::string MakeText(std::string First, std::string Second) {
             Second.assign(1, nul);
     }
     return First + nul + Second + nul;
+}
+
+// UTF-16 code units (little- or big-endian) to UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(const std::string& Bytes, size_t From, bool BigEndian) {
+    std::string out;
+    out.reserve(Bytes.size());
+    auto unit = [&](size_t at) {
+        const auto lo = static_cast<unsigned char>(Bytes[at + (BigEndian ? 1 : 0)]);
+        const auto hi = static_cast<unsigned char>(Bytes[at + (BigEndian ? 0 : 1)]);
+        return uint32_t(lo | hi << 8);
+    };
+    auto put = [&](uint32_t c) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6);
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | c >> 12);
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | c >> 18);
+            out += char(0x80 | (c >> 12 & 0x3F));
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    };
+    for (size_t i = From; i + 1 < Bytes.size(); i += 2) {
+        const uint32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < Bytes.size()) {
+            const uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                put(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        put(c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
+    }
+    return out;
+}
+
+enum class TTextEncoding { Gbk, Utf8, Utf16LE, Utf16BE };
+
+// UTF-16 written without a byte-order mark: subtitle text is mostly ASCII, so one byte of
+// nearly every pair is zero.
+TTextEncoding GuessUtf16(const std::string& Bytes) {
+    const size_t n = std::min<size_t>(Bytes.size() & ~size_t(1), 512);
+    if (n < 4)
+        return TTextEncoding::Gbk;
+    size_t zeroEven = 0, zeroOdd = 0;
+    for (size_t i = 0; i < n; i += 2) {
+        zeroEven += Bytes[i] == 0;
+        zeroOdd += Bytes[i + 1] == 0;
+    }
+    const size_t pairs = n / 2;
+    if (zeroOdd * 10 >= pairs * 4 && zeroEven * 10 < pairs)
+        return TTextEncoding::Utf16LE;
+    if (zeroEven * 10 >= pairs * 4 && zeroOdd * 10 < pairs)
+        return TTextEncoding::Utf16BE;
+    return TTextEncoding::Gbk;
+}
+
+// Drops formatting tags from a GBK line: HTML-like ones ("<i>", "</font>", "<font
+// color=...>") and the override blocks of ASS-styled SubRip ("{\an8}"). Double-byte
+// characters are stepped over whole, so a trail byte that looks like "{" stays.
+std::string StripTags(const std::string& Line) {
+    std::string out;
+    out.reserve(Line.size());
+    const size_t n = Line.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(Line[i]);
+        if (c >= 0x81 && i + 1 < n) {
+            out.append(Line, i, 2);
+            i += 2;
+            continue;
+        }
+        if (c == '<') {
+            const size_t nameAt = i + 1 < n && Line[i + 1] == '/' ? i + 2 : i + 1;
+            const size_t close = Line.find('>', i);
+            if (nameAt < n && std::isalpha(static_cast<unsigned char>(Line[nameAt])) &&
+                close != std::string::npos) {
+                i = close + 1;
+                continue;
+            }
+        } else if (c == '{' && i + 1 < n && Line[i + 1] == '\\') {
+            const size_t close = Line.find('}', i);
+            if (close != std::string::npos) {
+                i = close + 1;
+                continue;
+            }
+        }
+        out += char(c);
+        ++i;
+    }
+    return out;
+}
+
+bool IsTimeLine(const std::string& Line) {
+    return Line.find("-->") != std::string::npos;
+}
+
+// A standard SubRip file: its first entry's number (which may be missing) and time line
+// come first, where the device's own form has its header numbers.
+bool IsSubRip(const std::vector<std::string>& Lines) {
+    size_t k = 0;
+    while (k < Lines.size() && Trim(Lines[k]).empty())
+        ++k;
+    if (k >= Lines.size())
+        return false;
+    return IsTimeLine(Lines[k]) || (k + 1 < Lines.size() && IsTimeLine(Lines[k + 1]));
+}
+
+// One entry of a standard SubRip file, texts still in lines (tags removed).
+struct TSubRipEntry {
+    size_t TimeLine = 0; // 0-based line index of its time line
+    TTimeLine Time = TTimeLine::Ok;
+    uint32_t Start = 0, End = 0;
+    std::vector<std::string> Texts;
+};
+
+// Reads the entries of a standard SubRip file: an optional number line, the time line,
+// then text lines up to a blank line (or up to the next entry's number and time line,
+// for files without the blank). Stops at the first line that fits nowhere, whose index
+// goes to BadLine.
+std::vector<TSubRipEntry> ReadSubRip(const std::vector<std::string>& Lines, size_t& BadLine) {
+    std::vector<TSubRipEntry> entries;
+    BadLine = SIZE_MAX;
+    const size_t n = Lines.size();
+    auto numberBeforeTime = [&](size_t i) {
+        long long number;
+        return i + 1 < n && ParseInt(Lines[i], number) && IsTimeLine(Lines[i + 1]);
+    };
+    size_t i = 0;
+    while (i < n) {
+        if (Trim(Lines[i]).empty()) {
+            ++i;
+            continue;
+        }
+        if (numberBeforeTime(i))
+            ++i;
+        TSubRipEntry entry;
+        entry.TimeLine = i;
+        entry.Time = IsTimeLine(Lines[i]) ? ReadTimeLine(Trim(Lines[i]), entry.Start, entry.End)
+                                          : TTimeLine::BadFormat;
+        if (entry.Time == TTimeLine::BadFormat) {
+            BadLine = i;
+            return entries;
+        }
+        for (++i; i < n && !Trim(Lines[i]).empty() && !numberBeforeTime(i); ++i)
+            entry.Texts.push_back(Trim(StripTags(Lines[i])));
+        // A line that held only tags carries no text.
+        std::erase_if(entry.Texts, [](const std::string& t) { return t.empty(); });
+        entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
 } // namespace
@@ -127,7 +280,20 @@ bool ReadSubtitleLines(const std::string& FileName, std::vector<std::string>& Li
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad())
         throw TEncodeError(FileName + ": the subtitle file cannot be read");
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+    TTextEncoding utf16 = TTextEncoding::Gbk;
+    size_t textFrom = 0;
+    if (bytes.rfind("\xFF\xFE", 0) == 0) {
+        utf16 = TTextEncoding::Utf16LE;
+        textFrom = 2;
+    } else if (bytes.rfind("\xFE\xFF", 0) == 0) {
+        utf16 = TTextEncoding::Utf16BE;
+        textFrom = 2;
+    } else if (bytes.rfind("\xEF\xBB\xBF", 0) != 0) {
+        utf16 = GuessUtf16(bytes);
+    }
+    if (utf16 != TTextEncoding::Gbk) {
+        bytes = Utf8ToGbk(Utf16ToUtf8(bytes, textFrom, utf16 == TTextEncoding::Utf16BE));
+    } else if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
         bytes.erase(0, 3);
         // A UTF-8 mark over bytes that are no UTF-8: the file was saved in GBK by a tool
         // that kept the mark, so the rest is taken as GBK rather than failing the video.
@@ -171,6 +337,11 @@ void TWriteSubtitle::Write() {
 
     long long header[3] = {0, 0, 0};
     std::vector<TSubtitleEntry> entries;
+    if (IsSubRip(lines)) {
+        ReadSubRipEntries(lines, entries);
+        WriteTable(header, entries);
+        return;
+    }
     std::string firstLine;
     bool failed = false;
     bool skipping = false; // the current entry's time was out of range
@@ -229,7 +400,47 @@ void TWriteSubtitle::Write() {
     // An entry without a text would leave an offset pointing nowhere (and, in the middle
     // of the table, shift every later text); such entries are left out.
     std::erase_if(entries, [](const TSubtitleEntry& e) { return !e.HasText; });
+    WriteTable(header, entries);
+}
 
+// A standard SubRip file has no header: it gets the values of a missing file (0, 0, 0).
+// Its first text line stays the first; further lines are joined into the second with a
+// blank, which a message says.
+void TWriteSubtitle::ReadSubRipEntries(const std::vector<std::string>& Lines,
+                                       std::vector<TSubtitleEntry>& Entries) {
+    size_t badLine = SIZE_MAX;
+    size_t joined = 0, firstJoined = 0;
+    for (const TSubRipEntry& e : ReadSubRip(Lines, badLine)) {
+        if (e.Time == TTimeLine::OutOfRange) {
+            if (ShowMessage)
+                ShowMessage("字幕文件：" + SubtitleFile_ + "第" + std::to_string(e.TimeLine + 1) +
+                                "行的时间超出范围，这条字幕被跳过！",
+                            "字幕错误");
+            continue;
+        }
+        std::string second;
+        for (size_t k = 1; k < e.Texts.size(); ++k)
+            second += (k > 1 ? " " : "") + e.Texts[k];
+        if (e.Texts.size() > 2 && joined++ == 0)
+            firstJoined = e.TimeLine + 1;
+        TSubtitleEntry entry;
+        entry.Start = e.Start;
+        entry.End = e.End;
+        entry.Text = MakeText(e.Texts.empty() ? std::string() : e.Texts[0], second);
+        entry.HasText = true;
+        Entries.push_back(std::move(entry));
+    }
+    if (joined > 0 && ShowMessage)
+        ShowMessage("字幕文件：" + SubtitleFile_ + "中有" + std::to_string(joined) +
+                        "条字幕多于两行（第一条的时间在第" + std::to_string(firstJoined) +
+                        "行），第二行以后的文字用空格接在第二行后面。",
+                    "字幕提示");
+    if (badLine != SIZE_MAX && ShowMessage)
+        ShowMessage("字幕文件：" + SubtitleFile_ + "格式错误！", "字幕错误");
+}
+
+void TWriteSubtitle::WriteTable(const long long (&header)[3],
+                                const std::vector<TSubtitleEntry>& entries) {
     TOutStream& out = Out();
     out.WriteU16(static_cast<uint16_t>(header[0]));
     out.WriteU8(static_cast<uint8_t>(header[1]));
@@ -277,6 +488,17 @@ bool TWriteSubtitle::CheckSubtitleFile(const std::string& FileName, std::string*
             *Message = GbkToUtf8(text);
         return false;
     };
+    if (IsSubRip(lines)) {
+        size_t badLine = SIZE_MAX;
+        for (const TSubRipEntry& e : ReadSubRip(lines, badLine))
+            if (e.Time == TTimeLine::OutOfRange)
+                return fail(Utf8ToGbk("字幕第" + std::to_string(e.TimeLine + 1) + "行错误：") +
+                            Trim(lines[e.TimeLine]) + Utf8ToGbk("时间超出范围！"));
+        if (badLine != SIZE_MAX)
+            return fail(Utf8ToGbk("字幕第" + std::to_string(badLine + 1) + "行错误：") +
+                        Trim(lines[badLine]) + Utf8ToGbk("不是标准的时间格式！"));
+        return true;
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string line = Trim(lines[i]);
         const std::string n = std::to_string(i + 1);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -133,6 +135,82 @@ TEST(AviProbe, FramesComeFromWhatTheFileHolds) {
         p.FillInfo(info, file, c.file.size());
         EXPECT_EQ(info.TotalFrames, c.planned);
         EXPECT_EQ(info.DurationMs, c.planned * 100);
+    }
+}
+
+// The main header's frame time and size against the video stream's header and format:
+// the stream decides (it times every frame a decoder returns) and a disagreement is
+// reported; a header that is the stream's rate rounded to whole microseconds agrees.
+TEST(AviProbe, TheVideoStreamDecidesWhenTheMainHeaderDisagrees) {
+    struct Case {
+        const char* name;
+        uint32_t mainMicroSec, mainWidth, mainHeight;
+        uint32_t scale, rate;              // the stream header's; rate 0: no usable rate
+        int32_t formatWidth, formatHeight; // 0: no strf chunk
+        int microSec, width, height;
+        int durationMs;      // of 100 frames
+        const char* warning; // part of the one warning, or "" for none
+    };
+    const Case cases[] = {
+        {"agree", 40000, 320, 240, 1, 25, 320, 240, 40000, 320, 240, 4000, ""},
+        {"NTSC rounded", 33367, 320, 240, 1001, 30000, 320, 240, 33367, 320, 240, 3336, ""},
+        {"NTSC truncated", 33366, 320, 240, 1001, 30000, 320, 240, 33366, 320, 240, 3336, ""},
+        {"header 1000 fps", 1000, 320, 240, 1, 25, 320, 240, 40000, 320, 240, 4000,
+         "the AVI main header gives 1000 microseconds a frame (1000 frames per second), its "
+         "video stream 40000 microseconds a frame (25 frames per second); the video stream's "
+         "rate is used"},
+        {"header 2.5 fps", 400000, 320, 240, 1, 25, 320, 240, 40000, 320, 240, 4000,
+         "(2.5 frames per second)"},
+        {"header without a time", 0, 320, 240, 1, 25, 320, 240, 40000, 320, 240, 4000, ""},
+        {"stream without a rate", 40000, 320, 240, 1, 0, 320, 240, 40000, 320, 240, 4000, ""},
+        {"size", 40000, 16, 8, 1, 25, 320, 240, 40000, 320, 240, 4000,
+         "the AVI main header gives a picture size of 16 x 8, its video stream 320 x 240; the "
+         "video stream's size is used"},
+        {"top-down rows", 40000, 320, 240, 1, 25, 320, -240, 40000, 320, 240, 4000, ""},
+        {"no format", 40000, 320, 240, 1, 25, 0, 0, 40000, 320, 240, 4000, ""},
+        {"header without a size", 40000, 0, 0, 1, 25, 176, 144, 40000, 176, 144, 4000, ""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes main(56, 0);
+        put32(main, 0, c.mainMicroSec);
+        put32(main, 16, 100);
+        put32(main, 32, c.mainWidth);
+        put32(main, 36, c.mainHeight);
+        Bytes stream(56, 0);
+        std::copy_n("vids", 4, stream.begin());
+        put32(stream, 20, c.scale);
+        put32(stream, 24, c.rate);
+        put32(stream, 32, 100);
+        std::vector<Bytes> strl = {chunk("strh", stream)};
+        if (c.formatWidth != 0) {
+            Bytes format(40, 0); // BITMAPINFOHEADER
+            put32(format, 0, 40);
+            put32(format, 4, uint32_t(c.formatWidth));
+            put32(format, 8, uint32_t(c.formatHeight));
+            strl.push_back(chunk("strf", format));
+        }
+        const Bytes file =
+            list("RIFF", "AVI ",
+                 {list("LIST", "hdrl", {chunk("avih", main), list("LIST", "strl", strl)}),
+                  movi(100, 0)});
+        writeFile(dir / "probe.avi", file);
+        const TAviProbe p = TAviProbe::Read((dir / "probe.avi").string());
+        EXPECT_EQ(p.MicroSecPerFrame, c.microSec);
+        EXPECT_EQ(p.Width, c.width);
+        EXPECT_EQ(p.Height, c.height);
+        if (*c.warning) {
+            ASSERT_EQ(p.Warnings.size(), 1u);
+            EXPECT_NE(p.Warnings[0].find(c.warning), std::string::npos) << p.Warnings[0];
+        } else {
+            EXPECT_TRUE(p.Warnings.empty()) << p.Warnings[0];
+        }
+        TVideoInfo info;
+        p.FillInfo(info, (dir / "probe.avi").string(), file.size());
+        EXPECT_EQ(info.TotalFrames, 100);
+        EXPECT_EQ(info.DurationMs, c.durationMs);
+        EXPECT_EQ(info.Width, c.width);
     }
 }
 

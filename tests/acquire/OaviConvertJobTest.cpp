@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace omm::test;
 namespace fs = std::filesystem;
@@ -277,6 +278,48 @@ TEST_F(OaviConvertJobTest, ASecondRunOfTheSameSourceIsRefused) {
     EXPECT_TRUE(fs::exists(videos / "clip" / TOaviConvertJob::WorkMarkName))
         << "the first run's working folder stays";
     EXPECT_TRUE(convert(src).Ok) << "converts once the first run is over";
+}
+
+// "a.1.avi" and "a.2.avi" both work in the folder "a": while one runs, the other is
+// refused at once and leaves the running one's folder alone; afterwards it converts.
+TEST_F(OaviConvertJobTest, SourcesSharingAWorkingFolderNeverRunInEachOther) {
+    const fs::path first = videos / "a.1.avi", second = videos / "a.2.avi";
+    ASSERT_TRUE(makeAvi(first, "10", 2, AviSound::Mp3, "64x48"));
+    ASSERT_TRUE(makeAvi(second, "10", 1, AviSound::Mp3, "64x48"));
+    class TStartSecondWhileRunning : public TNullProgressSink {
+    public:
+        std::function<void()> Start;
+        void SetCount(long, long, const std::string&) override {
+            if (auto start = std::exchange(Start, nullptr))
+                start();
+        }
+    } firstSink;
+    TOaviJobResult secondResult;
+    bool folderWasThere = false, folderStayed = false;
+    firstSink.Start = [&] {
+        folderWasThere = fs::exists(videos / "a" / TOaviConvertJob::WorkMarkName);
+        secondResult = convert(second);
+        folderStayed = fs::exists(videos / "a" / TOaviConvertJob::WorkMarkName);
+    };
+    TOaviJobParams params;
+    params.Source = first.string();
+    params.Model = "LM52";
+    TOaviConvertJob job(params, program.path().string());
+    job.SetDistillFolder((program / "DistillSound").string());
+    const TOaviJobResult firstResult = job.Run(firstSink);
+    ASSERT_TRUE(folderWasThere) << "the second run did not start while the first one ran";
+    EXPECT_TRUE(firstResult.Ok) << firstResult.Reason;
+    EXPECT_FALSE(secondResult.Ok);
+    EXPECT_NE(secondResult.Reason.find("another conversion is working in the folder " +
+                                       (videos / "a").string()),
+              std::string::npos)
+        << secondResult.Reason;
+    EXPECT_TRUE(folderStayed) << "the refused run removed the running one's folder";
+    EXPECT_EQ(filesIn(videos.path()), (std::vector<std::string>{"a.1.avi", "a.1.omv", "a.2.avi"}));
+    const TOaviJobResult again = convert(second);
+    EXPECT_TRUE(again.Ok) << again.Reason;
+    EXPECT_EQ(filesIn(videos.path()),
+              (std::vector<std::string>{"a.1.avi", "a.1.omv", "a.2.avi", "a.2.omv"}));
 }
 
 // A cancel during the frame extraction stops vdub and removes everything the run made.

@@ -158,8 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SubtitleCheck,
     ::testing::Values(
         TCheckCase{"Good", "1\n2\n3\n\n1\n00:00:01,500 --> 00:00:03,000\nHello\n\n\n", ""},
-        TCheckCase{"PlainSrtFailsAtLineTwo", "1\n00:00:01,000 --> 00:00:02,000\nHi\n\n",
-                   "字幕第2行错误：00:00:01,000 --> 00:00:02,000不是标准的数字格式！"},
+        TCheckCase{"StandardSubRip", "1\n00:00:01,000 --> 00:00:02,000\nHi\n\n", ""},
+        TCheckCase{"StandardSubRipWithABadTime",
+                   "1\n00:00:01,000 --> 00:00:02,000\nHi\n\n2\n00:00:03 --> 00:00:04,000\nB\n",
+                   "字幕第6行错误：00:00:03 --> 00:00:04,000不是标准的时间格式！"},
+        TCheckCase{"StandardSubRipThatLosesItsRhythm",
+                   "1\n00:00:01,000 --> 00:00:02,000\nHi\n\n2\nnot a time\nB\n",
+                   "字幕第5行错误：2不是标准的时间格式！"},
         TCheckCase{"EmptyHeaderLine", "1\n\n3\n", "字幕第2行位置错误，不能是空行！"},
         TCheckCase{"OneTextLinePerEntry",
                    "0\n0\n0\n\n1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n"
@@ -223,4 +228,171 @@ TEST(Subtitles, HostileTimesAndEncodingsKeepTheRestOfTheSubtitles) {
     uint32_t v = 0;
     EXPECT_FALSE(ParseSubtitleTime("-1:00:00,000", v));
     EXPECT_FALSE(ParseSubtitleTime("1193:02:47,296", v));
+}
+
+namespace {
+
+// Text as UTF-16 bytes, with or without a byte-order mark.
+std::string utf16(const std::u16string& Text, bool BigEndian, bool Mark) {
+    std::string out;
+    auto put = [&](char16_t c) {
+        const char lo = char(c & 0xFF), hi = char(c >> 8);
+        out += BigEndian ? hi : lo;
+        out += BigEndian ? lo : hi;
+    };
+    if (Mark)
+        put(u'\xFEFF');
+    for (char16_t c : Text)
+        put(c);
+    return out;
+}
+
+struct TSubRipCase {
+    const char* Name;
+    std::string File;
+    std::vector<std::pair<uint32_t, uint32_t>> Times;
+    std::vector<std::string> Texts;    // each entry's text as stored (GBK, NUL bytes)
+    std::vector<std::string> Captions; // of the messages, in order
+    std::vector<uint8_t> Header = {0, 0, 0, 0};
+};
+
+const std::string Nul(1, '\0');
+const std::string Ni = "\xC4\xE3", Hao = "\xBA\xC3"; // GBK of 你 and 好
+
+const std::string Plain = "1\n00:00:01,000 --> 00:00:02,500\nHello\n\n2\n"
+                          "00:00:03,000 --> 00:00:04,000\nTwo\nLines\n";
+const std::vector<std::pair<uint32_t, uint32_t>> PlainTimes = {{1000, 2500}, {3000, 4000}};
+const std::vector<std::string> PlainPool = {"Hello" + Nul + Nul + Nul, "Two" + Nul + "Lines" + Nul};
+const std::u16string Chinese = u"1\r\n00:00:01,000 --> 00:00:02,000\r\n\u4F60\u597D\r\n\r\n";
+const std::vector<std::string> ChinesePool = {Ni + Hao + Nul + Nul + Nul};
+
+std::string crlf(std::string Text) {
+    for (size_t at = Text.find('\n'); at != std::string::npos; at = Text.find('\n', at + 2))
+        Text.replace(at, 1, "\r\n");
+    return Text;
+}
+
+} // namespace
+
+// Subtitle files as subtitle editors write them, one row each: the table's times and the
+// pool's bytes. The device's own form stays byte for byte what it was.
+TEST(Subtitles, StandardSubRipFilesInEveryEncodingAndShape) {
+    const std::vector<TSubRipCase> cases = {
+        {"device form",
+         "1\n2\n3\n\n1\n00:00:01,500 --> 00:00:03,000\nHello\nWorld\n\n",
+         {{1500, 3000}},
+         {"Hello" + Nul + "World" + Nul},
+         {},
+         {1, 0, 2, 3}},
+        {"device form, dot before the milliseconds",
+         "1\n2\n3\n\n1\n00:00:01.500 --> 00:00:03.000\nHello\nWorld\n\n",
+         {{1500, 3000}},
+         {"Hello" + Nul + "World" + Nul},
+         {},
+         {1, 0, 2, 3}},
+        {"UTF-8, LF", Plain, PlainTimes, PlainPool, {}},
+        {"UTF-8 with a mark, CRLF", "\xEF\xBB\xBF" + crlf(Plain), PlainTimes, PlainPool, {}},
+        {"UTF-16LE with a mark", utf16(Chinese, false, true), {{1000, 2000}}, ChinesePool, {}},
+        {"UTF-16BE with a mark", utf16(Chinese, true, true), {{1000, 2000}}, ChinesePool, {}},
+        {"UTF-16LE without a mark", utf16(Chinese, false, false), {{1000, 2000}}, ChinesePool, {}},
+        {"UTF-8 Chinese",
+         "1\n00:00:01,000 --> 00:00:02,000\n你好\n",
+         {{1000, 2000}},
+         ChinesePool,
+         {}},
+        {"GBK",
+         "1\r\n00:00:01,000 --> 00:00:02,000\r\n" + Ni + Hao + "\r\n",
+         {{1000, 2000}},
+         ChinesePool,
+         {}},
+        {"dot before the milliseconds",
+         "1\n00:00:01.000 --> 00:00:02.500\nHello\n\n2\n00:00:03.000 --> 00:00:04.000\nTwo\n"
+         "Lines\n",
+         PlainTimes,
+         PlainPool,
+         {}},
+        {"tags removed",
+         "1\n00:00:01,000 --> 00:00:02,000\n{\\an8}<i>Hello</i>\n<font color=\"#ff0000\">a < "
+         "b</font>\n\n2\n00:00:03,000 --> 00:00:04,000\n<b></b>\nOnly\n",
+         {{1000, 2000}, {3000, 4000}},
+         {"Hello" + Nul + "a < b" + Nul, "Only" + Nul + Nul + Nul},
+         {}},
+        {"three and four text lines",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\nB\nC\n\n2\n00:00:03,000 --> 00:00:04,000\nD\nE\n"
+         "F\nG\n\n3\n00:00:05,000 --> 00:00:06,000\nH\n",
+         {{1000, 2000}, {3000, 4000}, {5000, 6000}},
+         {"A" + Nul + "B C" + Nul, "D" + Nul + "E F G" + Nul, "H" + Nul + Nul + Nul},
+         {"字幕提示"}},
+        {"no numbers, blank lines at the start",
+         "\n\n00:00:01,000 --> 00:00:02,500\nHello\n\n00:00:03,000 --> 00:00:04,000\nTwo\n"
+         "Lines\n\n\n",
+         PlainTimes,
+         PlainPool,
+         {}},
+        {"no blank line between entries",
+         "1\n00:00:01,000 --> 00:00:02,500\nHello\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n"
+         "Lines\n",
+         PlainTimes,
+         PlainPool,
+         {}},
+        {"an entry without text",
+         "1\n00:00:01,000 --> 00:00:02,000\n\n2\n00:00:03,000 --> "
+         "00:00:04,000\nB\n",
+         {{1000, 2000}, {3000, 4000}},
+         {Nul + Nul + Nul + Nul, "B" + Nul + Nul + Nul},
+         {}},
+        {"a time out of range skips its entry",
+         "1\n00:00:-1,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n",
+         {{3000, 4000}},
+         {"B" + Nul + Nul + Nul},
+         {"字幕错误"}},
+        {"a broken entry ends the subtitles",
+         "1\n00:00:01,000 --> 00:00:02,500\nHello\n\n2\nbroken\nX\n",
+         {{1000, 2500}},
+         {"Hello" + Nul + Nul + Nul},
+         {"字幕错误"}},
+    };
+    TempDir dir;
+    for (const TSubRipCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        writeText(dir / "a.srt", c.File);
+        const TWritten w = WriteSubtitles("LM63", (dir / "a.srt").string());
+        std::vector<std::string> captions;
+        for (const std::string& m : w.Messages)
+            captions.push_back(m.substr(0, m.find('|')));
+        EXPECT_EQ(captions, c.Captions);
+        ASSERT_EQ(w.Entries, c.Times.size());
+        ASSERT_EQ(c.Texts.size(), c.Times.size());
+        std::string expectedPool;
+        for (const std::string& text : c.Texts)
+            expectedPool += text;
+        const size_t table = 40, pool = 40 + 12 + 12 * c.Times.size() + 100;
+        ASSERT_EQ(w.Bytes.size(), pool + expectedPool.size());
+        EXPECT_EQ(std::vector<uint8_t>(w.Bytes.begin() + table, w.Bytes.begin() + table + 4),
+                  c.Header);
+        uint32_t offset = uint32_t(pool);
+        for (size_t i = 0; i < c.Times.size(); ++i) {
+            EXPECT_EQ(U32At(w.Bytes, table + 12 + 12 * i), c.Times[i].first) << i;
+            EXPECT_EQ(U32At(w.Bytes, table + 16 + 12 * i), c.Times[i].second) << i;
+            EXPECT_EQ(U32At(w.Bytes, table + 20 + 12 * i), offset) << i;
+            offset += uint32_t(c.Texts[i].size());
+        }
+        EXPECT_EQ(std::string(w.Bytes.begin() + long(pool), w.Bytes.end()), expectedPool);
+        std::string message;
+        EXPECT_TRUE(TWriteSubtitle::CheckSubtitleFile((dir / "a.srt").string(), &message) ||
+                    !c.Captions.empty())
+            << message;
+    }
+}
+
+// The message for more than two text lines names the file and the first such entry.
+TEST(Subtitles, JoinedTextLinesAreReported) {
+    TempDir dir;
+    writeText(dir / "a.srt", "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> "
+                             "00:00:04,000\nB\nC\nD\n");
+    const TWritten w = WriteSubtitles("LM63", (dir / "a.srt").string());
+    ASSERT_EQ(w.Messages.size(), 1u);
+    EXPECT_EQ(w.Messages[0], "字幕提示|字幕文件：" + (dir / "a.srt").string() +
+                                 "中有1条字幕多于两行（第一条的时间在第6行），第二行以后的文字用"
+                                 "空格接在第二行后面。");
 }

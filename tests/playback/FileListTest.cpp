@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* GoodSrt = "1\n2\n3\n\n1\n00:00:01,500 --> 00:00:03,000\nHello\n\n\n";
-const char* PlainSrt = "1\n00:00:01,000 --> 00:00:02,000\nHi\n\n"; // fails the check
+// Neither the device's form nor a standard SubRip file: fails the check.
+const char* BadSrt = "1\nsoon\nHi\n\n";
 
 class FileList : public ::testing::Test {
 protected:
@@ -30,7 +31,7 @@ protected:
         writeText(*dir_ / "both.srt", GoodSrt);
         writeText(*dir_ / "both.mp3", "ID3");
         ASSERT_TRUE(makeAvi(*dir_ / "badsrt.avi", "10", 0.5, AviSound::None));
-        writeText(*dir_ / "badsrt.srt", PlainSrt);
+        writeText(*dir_ / "badsrt.srt", BadSrt);
     }
     static void TearDownTestSuite() {
         delete dir_;

@@ -156,6 +156,40 @@ TEST_F(VdubTest, BadSourcesAreReportedNeverCrash) {
     }
 }
 
+// MJPEG frames each carry their own size: pictures that grow mid-stream are written at
+// the size the stream declares, every bitmap alike, the large ones scaled down.
+TEST_F(VdubTest, PicturesChangingSizeAreWrittenAtTheDeclaredSize) {
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-t", "1", "-c:v",
+                        "mjpeg", (dir / "small.avi").string()}));
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=10", "-t", "1", "-c:v",
+                        "mjpeg", (dir / "large.avi").string()}));
+    writeText(dir / "list.txt", "file '" + (dir / "small.avi").string() + "'\nfile '" +
+                                    (dir / "large.avi").string() + "'\n");
+    const fs::path src = dir / "grow.avi";
+    ASSERT_TRUE(ffmpeg({"-f", "concat", "-safe", "0", "-i", (dir / "list.txt").string(), "-c",
+                        "copy", src.string()}));
+    auto r = runJob(dir, jobText(src, dir / "img"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto names = filesIn(dir / "img");
+    ASSERT_EQ(names.size(), 20u);
+    for (const auto& name : names)
+        EXPECT_EQ(bmpPixels(dir / "img" / name, 320, 240).size(), size_t(320 * 3 * 240)) << name;
+}
+
+// Pictures larger than a device video is sensibly made from are refused before anything
+// is written (an 8000 x 8000 source would write 192 MB per frame).
+TEST_F(VdubTest, PicturesTooLargeAreRefused) {
+    const fs::path src = dir / "wide.avi";
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=size=4104x16:rate=5", "-t", "1", "-c:v",
+                        "mjpeg", src.string()}));
+    auto r = runJob(dir, jobText(src, dir / "img"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(src.string() + ": its pictures are 4104 x 16 pixels, larger than"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(filesIn(dir / "img").empty());
+}
+
 TEST_F(VdubTest, BadScriptsAndCommandLines) {
     const fs::path src = dir / "clip.avi";
     ASSERT_TRUE(makeAvi(src, "5", 1, AviSound::None));

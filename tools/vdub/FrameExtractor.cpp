@@ -1,6 +1,7 @@
 #include "FrameExtractor.h"
 
 #include "BmpWriter.h"
+#include "acquire/uSourceLimits.h"
 #include "platform/media/FfmpegHandles.h"
 
 extern "C" {
@@ -60,6 +61,11 @@ public:
         }
         if (result_.FramesWritten == 0 && result_.Error.empty())
             result_.Error = job_.Source + ": no frame of the range could be decoded";
+        if (result_.DamagedFrames > 0) {
+            std::printf("damaged %lld %s\n", static_cast<long long>(result_.DamagedFrames),
+                        result_.DamageReason.c_str());
+            std::fflush(stdout);
+        }
         return result_;
     }
 
@@ -96,11 +102,23 @@ private:
         unsigned cores = std::thread::hardware_concurrency();
         codec_->thread_count = int(cores == 0 ? 2 : std::min(cores + 1, 16u));
         codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        // A damaged picture of a codec without references between pictures (MJPEG) is
+        // refused rather than half decoded: the rest of such a picture would hold what the
+        // decoder's buffers held before, which depends on its threads, so the two paths
+        // would each show other garbage. A refused picture is a missing frame, which
+        // repeats the picture before it. Decoders of predicted pictures conceal damage
+        // from the pictures before, the same way every time, and flag such pictures: they
+        // are kept and counted.
+        if (const AVCodecDescriptor* kind = avcodec_descriptor_get(codec_->codec_id);
+            kind && (kind->props & AV_CODEC_PROP_INTRA_ONLY))
+            codec_->err_recognition |= AV_EF_EXPLODE;
         rc = avcodec_open2(codec_.get(), codec, nullptr);
         if (rc < 0)
             return fail("its video decoder cannot be opened (" + avError(rc) + ")");
         if (codec_->width <= 0 || codec_->height <= 0)
             return fail("its video has no picture size");
+        if (omm::source::SizeTooLarge(codec_->width, codec_->height))
+            return fail(omm::source::SizeTooLargeReason(codec_->width, codec_->height));
 
         AVRational rate = stream_->avg_frame_rate;
         if (rate.num <= 0 || rate.den <= 0)
@@ -137,7 +155,9 @@ private:
             if (av_seek_frame(format_.get(), streamIndex_, target, AVSEEK_FLAG_BACKWARD) >= 0)
                 avcodec_flush_buffers(codec_.get());
         }
-        bitmaps_ = std::make_unique<BitmapQueue>(codec_->width, codec_->height);
+        width_ = codec_->width;
+        height_ = codec_->height;
+        bitmaps_ = std::make_unique<BitmapQueue>(width_, height_);
         return true;
     }
 
@@ -150,12 +170,16 @@ private:
         return std::llround(double(ts - startTs_) * av_q2d(stream_->time_base) * fps_);
     }
 
+    // Paints a picture at the declared size into the next bitmap; a picture of another
+    // size (the decoder follows the stream's pictures, not the buffers) is scaled to it.
     bool convert(const AVFrame* frame) {
+        if (frame->width <= 0 || frame->height <= 0)
+            return fail("a picture of its video has no size");
         if (!sws_ || frame->width != swsWidth_ || frame->height != swsHeight_ ||
             frame->format != swsFormat_) {
             sws_.reset(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
-                                      codec_->width, codec_->height, AV_PIX_FMT_BGR24, SWS_BICUBIC,
-                                      nullptr, nullptr, nullptr));
+                                      width_, height_, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr,
+                                      nullptr, nullptr));
             swsWidth_ = frame->width;
             swsHeight_ = frame->height;
             swsFormat_ = frame->format;
@@ -232,6 +256,8 @@ private:
                 noteDamage(rc);
                 return true;
             }
+            if (frame_->decode_error_flags != 0 || (frame_->flags & AV_FRAME_FLAG_CORRUPT) != 0)
+                noteDamage(AVERROR_INVALIDDATA); // patched up by the decoder: kept, counted
             bool goOn = take(frame_.get());
             av_frame_unref(frame_.get());
             if (!goOn)
@@ -240,8 +266,10 @@ private:
     }
 
     void noteDamage(int rc) {
-        if (result_.Warning.empty())
-            result_.Warning = job_.Source + ": damaged video data skipped (" + avError(rc) + ")";
+        if (result_.DamagedFrames++ == 0)
+            result_.DamageReason = avError(rc);
+        result_.Warning = job_.Source + ": " + std::to_string(result_.DamagedFrames) +
+                          " damaged pictures skipped (" + result_.DamageReason + ")";
     }
 
     void decodeAll() {
@@ -287,6 +315,7 @@ private:
     int64_t lastNumber_ = -1;
     bool haveImage_ = false;
     int swsWidth_ = 0, swsHeight_ = 0, swsFormat_ = -1;
+    int width_ = 0, height_ = 0; // the size the stream declares, that of every bitmap
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 // vdub: runs a frame-extraction job script.
 //   vdub /s JOBFILE     runs the statements of JOBFILE
 // While an export runs, lines "frames N" on the standard output tell how many frames of
-// its range are saved so far (the last one: how many were written).
+// its range are saved so far (the last one: how many were written); a line
+// "damaged N REASON" after it, how many of its pictures were damaged.
 // Exit status 0 when every export of the script wrote its frames, 1 otherwise (with the
 // reason on stderr), 2 for a bad command line.
 
