@@ -74,7 +74,7 @@ TBatchDistillVideoFileFrame::TBatchDistillVideoFileFrame(const std::string& Prog
                                                          const std::string& DistillFolderPath)
     : ProgramFolder(withSlash(ProgramFolderPath)),
       DistillFolder(DistillFolderPath.empty()
-                        ? TDistillSound::ChooseDistillFolder(ProgramFolderPath)
+                        ? TDistillSound::ChooseDistillFolder()
                         : withSlash(DistillFolderPath)) {
     // An empty folder (none private could be had) is refused when the extraction runs.
     BatchFile = DistillFolder + BatchFileName;
@@ -91,7 +91,7 @@ TBatchDistillVideoFileFrame::~TBatchDistillVideoFileFrame() {
 std::string TBatchDistillVideoFileFrame::EnsureFolder(const std::string& Path) const {
     std::string path = trim(Path);
     if (path.empty())
-        path = ProgramFolder;
+        path = DistillFolder;
     std::error_code ec;
     if (!fs::is_directory(path, ec))
         fs::create_directories(path, ec);

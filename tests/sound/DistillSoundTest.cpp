@@ -212,6 +212,27 @@ TEST_F(DistillSoundTest, FailuresNameTheFile) {
     EXPECT_NE(bare.LastError.find("libAudioPrep.so"), std::string::npos) << bare.LastError;
 }
 
+// The working folder is the user's cache folder, even when the program's folder could be
+// written: an installed program never writes beside itself.
+TEST(DistillSoundFolder, IsTheUsersCacheFolderNeverTheProgramsFolder) {
+    ProgramFolder program;
+    TempDir cache;
+    const char* old = std::getenv("XDG_CACHE_HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    {
+        TDistillSound distill(program.path());
+        EXPECT_EQ(distill.DistillFolder,
+                  (cache / "OndrelMediaMaker" / "DistillSound").string() + "/");
+        EXPECT_TRUE(fs::is_regular_file(distill.LibraryPath())) << distill.LibraryPath();
+    }
+    EXPECT_EQ(filesIn(program.dir.path()), std::vector<std::string>{"libAudioPrep.so"});
+    if (saved)
+        ::setenv("XDG_CACHE_HOME", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+}
+
 // Without HOME, the folder for intermediate files lies in the shared temporary folder:
 // it must be the user's own and private, or nothing is loaded or run from it.
 TEST(DistillSoundFolder, WithoutHomeTheFallbackIsPrivateOrRefused) {
@@ -237,7 +258,7 @@ TEST(DistillSoundFolder, WithoutHomeTheFallbackIsPrivateOrRefused) {
     const std::string unwritableProgram = "/proc/omm-no-such-folder";
 
     // Made by us: 0700, ours.
-    const std::string folder = TDistillSound::ChooseDistillFolder(unwritableProgram);
+    const std::string folder = TDistillSound::ChooseDistillFolder();
     EXPECT_EQ(folder, (own / "DistillSound").string() + "/");
     struct stat st {};
     ASSERT_EQ(::lstat(own.c_str(), &st), 0);
@@ -263,7 +284,7 @@ TEST(DistillSoundFolder, WithoutHomeTheFallbackIsPrivateOrRefused) {
         ASSERT_EQ(::chmod(own.c_str(), p.mode), 0);
         ASSERT_EQ(::chown(own.c_str(), p.owner, gid_t(-1)), 0);
         std::string why;
-        EXPECT_EQ(TDistillSound::ChooseDistillFolder(unwritableProgram, &why), "");
+        EXPECT_EQ(TDistillSound::ChooseDistillFolder(&why), "");
         EXPECT_NE(why.find(p.says), std::string::npos) << why;
 
         TempDir videos;
