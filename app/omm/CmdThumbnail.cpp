@@ -37,14 +37,16 @@ TPreviewKind KindOf(const std::vector<uint8_t>& Bytes) {
 // The first record the decoder can show on its own (a key, full or JPEG frame).
 QImage FirstKeyFrame(std::vector<uint8_t> Bytes, const std::string& FileName) {
     TVideoFile file = TVideoDecode::Parse(std::move(Bytes), FileName);
-    const auto key = std::find_if(file.Records.begin(), file.Records.end(),
-                                  [](const TVideoRecord& r) { return r.Type != TFrameType::Delta; });
+    const auto key =
+        std::find_if(file.Records.begin(), file.Records.end(),
+                     [](const TVideoRecord& r) { return r.Type != TFrameType::Delta; });
     if (key == file.Records.end())
         throw std::runtime_error(FileName + ": the video holds no key frame");
     // Only the records up to the key frame are decoded.
     file.Records.erase(key + 1, file.Records.end());
     QImage picture;
-    TVideoDecode::DecodeFrames(file, [&](size_t, const TBitmap& frame) { picture = ToImage(frame); });
+    TVideoDecode::DecodeFrames(file,
+                               [&](size_t, const TBitmap& frame) { picture = ToImage(frame); });
     return picture;
 }
 
@@ -108,7 +110,8 @@ int runThumbnail(const std::vector<std::string>& args) {
     std::ifstream in(input, std::ios::binary);
     if (!in)
         throw std::runtime_error(input + ": cannot open the file");
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
     if (in.bad())
         throw std::runtime_error(input + ": cannot read the file");
 

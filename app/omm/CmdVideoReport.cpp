@@ -160,7 +160,8 @@ QJsonObject VideoJson(const TVideoFile& f) {
         {"baseFrameInterval", qint64(h.BaseFrameInterval)},
         {"chapters", chapters},
         {"baseFrames", baseFrames},
-        {"sound", QJsonObject{{"offset", qint64(f.SoundOffset)}, {"length", qint64(f.SoundLength)}}},
+        {"sound",
+         QJsonObject{{"offset", qint64(f.SoundOffset)}, {"length", qint64(f.SoundLength)}}},
         {"frameStream", QJsonObject{{"offset", qint64(f.FrameStreamOffset)},
                                     {"endMarkOffset", qint64(f.EndMarkOffset)},
                                     {"bytes", qint64(total)},
@@ -201,7 +202,8 @@ int runInspect(const std::vector<std::string>& args) {
     try {
         const TVideoFile file = TVideoDecode::Open(name);
         if (json) {
-            std::cout << QJsonDocument(VideoJson(file)).toJson(QJsonDocument::Indented).toStdString();
+            std::cout
+                << QJsonDocument(VideoJson(file)).toJson(QJsonDocument::Indented).toStdString();
             return ExitOk;
         }
         PrintHead(file);

@@ -85,7 +85,9 @@ uint32_t StoredCrc(const std::vector<uint8_t>& Bytes) {
 }
 
 QString Version(const std::vector<uint8_t>& Bytes) {
-    return QString("%1.%2").arg(unsigned(Bytes[8] | Bytes[9] << 8)).arg(unsigned(Bytes[10] | Bytes[11] << 8));
+    return QString("%1.%2")
+        .arg(unsigned(Bytes[8] | Bytes[9] << 8))
+        .arg(unsigned(Bytes[10] | Bytes[11] << 8));
 }
 
 } // namespace
@@ -155,8 +157,8 @@ void PrintCoursewareReport(const std::string& FileName, std::ostream& Out) {
     const owf::THead& H = C.Head;
     const uint32_t Crc = StoredCrc(Bytes);
     Out << "File: " << FileName << "\n"
-        << "Format: OWF " << Version(Bytes).toStdString() << ", " << Bytes.size() << " bytes, CRC-32 "
-        << Hex32(Crc) << " (checked)\n"
+        << "Format: OWF " << Version(Bytes).toStdString() << ", " << Bytes.size()
+        << " bytes, CRC-32 " << Hex32(Crc) << " (checked)\n"
         << "Model: " << H.Model << "\n"
         << "Name: " << GbkToUtf8(H.Name) << "\n"
         << "Course code: "
@@ -186,7 +188,9 @@ void PrintCoursewareReport(const std::string& FileName, std::ostream& Out) {
 int InspectCourseware(const std::string& FileName, bool Json) {
     try {
         if (Json)
-            std::cout << QJsonDocument(CoursewareJson(FileName)).toJson(QJsonDocument::Indented).toStdString();
+            std::cout << QJsonDocument(CoursewareJson(FileName))
+                             .toJson(QJsonDocument::Indented)
+                             .toStdString();
         else
             PrintCoursewareReport(FileName, std::cout);
     } catch (const std::exception& E) {
