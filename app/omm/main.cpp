@@ -134,9 +134,10 @@ void printUsage(std::ostream& out) {
               [](const Command& a, const Command& b) { return a.name < b.name; });
     for (const auto& c : sorted) {
         if (const CommandHelp* row = helpFor(c.name)) {
-            std::string line = "  " + c.name;
-            line.resize(std::max<size_t>(line.size() + 1, 16), ' ');
-            out << line << row->summary << "\n";
+            out << "  " << c.name;
+            if (!row->arguments.empty())
+                out << " " << row->arguments;
+            out << "\n      " << row->summary << "\n";
         } else {
             out << "  " << c.synopsis << "\n";
         }
@@ -208,8 +209,12 @@ QtMessageHandler qtDefaultHandler = nullptr;
 // Qt's own messages (the sound server's "PulseAudioService: ...", font and platform
 // notes) are for --verbose; criticals still show.
 void quietQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    if (qtDefaultHandler)
         qtDefaultHandler(type, context, text);
+    else
+        std::cerr << text.toLocal8Bit().constData() << "\n";
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST(OmmHelp, EveryCommandPrintsItsUsageAndEachOptionAndExitsZero) {
     }
 }
 
-// The overview lists exactly the commands above, each with its summary.
+// The overview lists exactly the commands above, each with its arguments and summary.
 TEST(OmmHelp, TheOverviewListsEveryCommand) {
     const RunResult r = run(Omm(), {"--help"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -71,7 +71,7 @@ TEST(OmmHelp, TheOverviewListsEveryCommand) {
             inCommands = true;
         } else if (inCommands && line.empty()) {
             break;
-        } else if (inCommands) {
+        } else if (inCommands && line.rfind("  ", 0) == 0 && line[2] != ' ') {
             std::istringstream words(line);
             std::string name;
             words >> name;
@@ -93,9 +93,9 @@ TEST(OmmHelp, HelpComesBeforeCheckingTheOtherArgumentsButNotAfterDoubleDash) {
     EXPECT_EQ(help.exitCode, 0) << help.err;
     EXPECT_TRUE(Contains(help.out, "usage: omm convert")) << help.out;
 
-    TempDir dir;
-    // After "--", "--help" is a file name like any other.
-    const RunResult file = run(Omm(), {"inspect", "--", (dir / "--help").string()});
+    // After "--", "--help" is a file name like any other (none such in the test's folder).
+    ASSERT_FALSE(fs::exists("--help"));
+    const RunResult file = run(Omm(), {"inspect", "--", "--help"});
     EXPECT_EQ(file.exitCode, 1) << file.out;
     EXPECT_TRUE(Contains(file.err, "--help")) << file.err;
 }

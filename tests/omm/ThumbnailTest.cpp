@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeDatabase>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,44 @@ TEST_F(ThumbnailTest, InspectJsonDescribesCourseware) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(Contains(r.err, "short.owf")) << r.err;
+}
+
+// The shared-mime-info types of the package: told by the first bytes alone (the files
+// renamed), and by the name alone.
+TEST_F(ThumbnailTest, FileTypesAreKnownByContentAndByName) {
+    ASSERT_FALSE(HasFatalFailure());
+    fs::create_directories(out / "data" / "mime" / "packages");
+    fs::copy_file(fs::path(OMM_SOURCE_DIR) / "dist" / "ondrelmediamaker-mime.xml",
+                  out / "data" / "mime" / "packages" / "ondrelmediamaker.xml");
+    // Read once, by the first QMimeDatabase of this process.
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString((out / "data").string()));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((out / "nothing").string()));
+    struct Case {
+        const char* file;
+        const char* type;
+    } cases[] = {
+        {"blue.ovi", "application/x-ondrel-ovi"},
+        {"pattern.omv", "application/x-ondrel-omv"},
+        {"lesson/lesson.owf", "application/x-ondrel-owf"},
+        {"lesson/lesson.os", "text/x-ondrel-oflash-script"},
+    };
+    QMimeDatabase db;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QString::fromStdString(File(c.file).string());
+        EXPECT_EQ(db.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toStdString(),
+                  c.type);
+        if (std::string(c.type).rfind("text/", 0) == 0)
+            continue; // a script has no mark of its own
+        const fs::path renamed = out / "renamed.bin";
+        fs::copy_file(File(c.file), renamed, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(db.mimeTypeForFile(QString::fromStdString(renamed.string()),
+                                     QMimeDatabase::MatchContent)
+                      .name()
+                      .toStdString(),
+                  c.type);
+    }
+    EXPECT_TRUE(db.mimeTypeForName("text/x-ondrel-oflash-script").inherits("text/plain"));
 }
 
 } // namespace
