@@ -104,8 +104,8 @@ const std::vector<CommandHelp>& usageTable() {
          TOutputKind::Result},
         {"thumbnail",
          "FILE OUT.png [SIZE]",
-         "write a preview picture of a device video (its first key frame) or a courseware "
-         "(its first picture), SIZE pixels on its longer side (default 256)",
+         "write a preview: a device video's first key frame or a courseware's first picture,\n"
+         "      SIZE pixels on its longer side (default 256)",
          {},
          TOutputKind::Result},
     };

@@ -120,20 +120,20 @@ TEST(OmmHelp, WrongUsageExitsTwoWithTheOverviewOnStderr) {
 
 TEST(OmmVerbosity, QuietKeepsErrorsAndResultsAndDropsReports) {
     TempDir dir;
-    // A report command: the summary line goes, the error stays.
+    // A report command: the summary line goes, the errors stay.
+    const std::string ini = (dir / "s.ini").string();
+    const std::string missing = (dir / "missing.avi").string(), gone = (dir / "gone.avi").string();
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--quiet", "convert", "--config", (dir / "s.ini").string(),
-                                   (dir / "missing.avi").string()},
-          {"convert", "-q", "--config", (dir / "s.ini").string(),
-           (dir / "missing.avi").string()}}) {
+         {std::vector<std::string>{"--quiet", "convert", "--config", ini, missing, gone},
+          {"convert", "-q", "--config", ini, missing, gone}}) {
         const RunResult r = run(Omm(), args);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(Contains(r.err, "missing.avi")) << r.err;
+        EXPECT_TRUE(Contains(r.err, "gone.avi")) << r.err;
     }
-    const RunResult loud = run(
-        Omm(), {"convert", "--config", (dir / "s.ini").string(), (dir / "missing.avi").string()});
-    EXPECT_TRUE(Contains(loud.out, "0 of 1 files converted")) << loud.out;
+    const RunResult loud = run(Omm(), {"convert", "--config", ini, missing, gone});
+    EXPECT_TRUE(Contains(loud.out, "0 of 2 files converted")) << loud.out;
     // A result command keeps its result.
     const RunResult models = run(Omm(), {"--quiet", "models"});
     EXPECT_EQ(models.exitCode, 0);
