@@ -342,6 +342,12 @@ std::string TDistillSound::DistillHoldingLock() {
         SetError(LibraryPath(), why);
         return {};
     }
+    // The working folder is the user's, shared by every copy of the programs: a copy left
+    // there by another one is not loaded when this program has no library of its own.
+    if (const std::string own = ProgramFolder_ + LibraryName; !existsFile(own)) {
+        SetError(own, "the sound library is missing");
+        return {};
+    }
     if (!existsFile(LibraryPath())) {
         SetError(LibraryPath(), "the sound library is missing");
         return {};

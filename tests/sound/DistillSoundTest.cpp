@@ -4,6 +4,7 @@
 #include "sound/uDistillSound.h"
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,23 @@ using namespace omm::test;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The working folder is the user's cache folder, shared by every copy of the programs;
+// these tests put libraries of their own (a fake one, none at all) there, so each test
+// process has a cache folder of its own.
+class PrivateCacheFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = std::make_unique<TempDir>();
+        ::setenv("XDG_CACHE_HOME", folder_->path().c_str(), 1);
+    }
+    void TearDown() override { folder_.reset(); }
+
+private:
+    std::unique_ptr<TempDir> folder_;
+};
+[[maybe_unused]] ::testing::Environment* const privateCache =
+    ::testing::AddGlobalTestEnvironment(new PrivateCacheFolder);
 
 // A program folder holding the real library, as the build lays it out.
 struct ProgramFolder {
@@ -117,7 +135,8 @@ protected:
 
 TEST_F(DistillSoundTest, LibraryIsInstalledIntoTheDistillFolder) {
     TDistillSound distill(program.path());
-    EXPECT_EQ(distill.DistillFolder, program.path() + "DistillSound/");
+    // In the user's working folder, not beside the program (see the folder tests below).
+    EXPECT_EQ(distill.DistillFolder.rfind(program.path(), 0), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(distill.LibraryPath()));
     EXPECT_EQ(readFile(distill.LibraryPath()), readFile(program.dir / "libAudioPrep.so"));
 }
