@@ -84,10 +84,11 @@ set(CPACK_PACKAGE_VENDOR "OndrelMediaMaker developers")
 set(CPACK_PACKAGE_CONTACT "OndrelMediaMaker maintainers <maintainers@ondrel.net>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make videos and courseware for handheld learning devices")
 set(CPACK_PACKAGE_DESCRIPTION
-    "OndrelMediaMaker turns AVI videos into device videos (.ovi, .omv) and Flash movies\n"
-    "into OFlash courseware (.owf) for a family of handheld learning devices.\n"
-    "It comes with a window program and the omm command line, a menu entry, file\n"
-    "types with previews in file managers, manual pages and bash completion.")
+    "OndrelMediaMaker turns AVI videos into device videos (.ovi, .omv) and Flash\n"
+    "movies into OFlash courseware (.owf) for a family of handheld learning\n"
+    "devices. It comes with a window program and the omm command line, a menu\n"
+    "entry, file types with previews in file managers, manual pages and bash\n"
+    "completion.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
