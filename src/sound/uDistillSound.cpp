@@ -348,6 +348,8 @@ std::string TDistillSound::DistillHoldingLock() {
         SetError(own, "the sound library is missing");
         return {};
     }
+    // The caller may have chosen another working folder since the library was copied.
+    InstallLibrary();
     if (!existsFile(LibraryPath())) {
         SetError(LibraryPath(), "the sound library is missing");
         return {};
