@@ -61,7 +61,8 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/net.ondrel.OndrelMediaM
     fail "appstreamcli validate"
 xmllint --noout "$root/usr/share/mime/packages/$pkg.xml" || fail "the MIME XML is not well-formed"
 cp -r "$root/usr/share/mime" "$work/mime"
-if update-mime-database "$work/mime" 2>"$work/mime.err" && [ ! -s "$work/mime.err" ]; then
+if XDG_DATA_HOME="$work" XDG_DATA_DIRS="$work" update-mime-database "$work/mime" 2>"$work/mime.err" &&
+    [ ! -s "$work/mime.err" ]; then
     grep -q 'application/x-ondrel-owf' "$work/mime/magic" || fail "no magic for courseware"
     grep -q '\*\.ovi' "$work/mime/globs2" || fail "no glob for .ovi"
     ok "file types"
