@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs, through Debian packages, everything needed to build, test and benchmark
 # OndrelMediaMaker. Only missing packages are installed; no questions are asked.
+#   scripts/setup.sh [package]   (package: also what building and checking the Debian
+#                                 package takes, see scripts/package.sh)
 set -eu
 
 PACKAGES="
@@ -15,6 +17,15 @@ fonts-noto-cjk
 openssl
 xvfb
 "
+# Building the Debian package and checking it: icons, compressed manual pages, the
+# package tools, and the validators of the menu entry, AppStream data and file types.
+PACKAGING="
+librsvg2-bin gzip dpkg-dev fakeroot file
+lintian desktop-file-utils appstream shared-mime-info libxml2-utils
+"
+if [ "${1:-}" = package ]; then
+    PACKAGES="$PACKAGES $PACKAGING"
+fi
 
 missing=""
 for p in $PACKAGES; do

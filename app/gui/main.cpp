@@ -2,9 +2,10 @@
 //
 //   OndrelMediaMaker [--config FILE]
 //
-// Uses the settings file the command line uses ("OndrelMediaMaker.ini" beside the
-// programs, or the user's fallback copy) unless --config names another one, and writes
-// every setting back to it when the window closes.
+// Uses the settings file the command line uses ($XDG_CONFIG_HOME/OndrelMediaMaker/
+// OndrelMediaMaker.ini, default ~/.config/...) unless --config names another one, and
+// writes every setting back to it when the window closes. Nothing is written beside the
+// program: an installed copy runs from a read-only /usr.
 
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("OndrelMediaMaker");
+    // The menu entry's name: desktops match the window to the entry and its icon.
+    QGuiApplication::setDesktopFileName("net.ondrel.OndrelMediaMaker");
+    QApplication::setWindowIcon(QIcon::fromTheme("net.ondrel.OndrelMediaMaker"));
     // The texts are Chinese: prefer a CJK face where the desktop's default has none.
     QFont font = QApplication::font();
     font.setFamilies({"Noto Sans CJK SC", "WenQuanYi Zen Hei", font.family()});

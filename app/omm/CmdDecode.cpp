@@ -2,34 +2,14 @@
 // would show it, named so that the files sort in frame order.
 
 #include "CommandRegistry.h"
+#include "PictureFiles.h"
 #include "container/uVideoDecode.h"
 
 #include <QDir>
-#include <QImage>
-#include <QSaveFile>
-#include <QString>
-#include <cstring>
 #include <iostream>
 
 namespace omm::cli {
 namespace {
-
-QImage ToImage(const TBitmap& picture) {
-    TBitmap bgr = picture;
-    bgr.ConvertTo24();
-    QImage image(bgr.Width(), bgr.Height(), QImage::Format_BGR888);
-    for (int y = 0; y < bgr.Height(); ++y)
-        std::memcpy(image.scanLine(y), bgr.ScanLine(y), size_t(bgr.RowStride()));
-    return image;
-}
-
-void SavePng(const QImage& image, const QString& path) {
-    // Through a temporary name: an interrupted run never leaves a damaged picture.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-        throw std::runtime_error(path.toStdString() + ": cannot write the picture (" +
-                                 file.errorString().toStdString() + ")");
-}
 
 int runDecode(const std::vector<std::string>& args) {
     std::string input, folder;

@@ -1,10 +1,13 @@
-// omm inspect FILE: the head, tables, subtitles, sound and frame records of a device
-// video, after checking its layout.
+// omm inspect [--json] FILE: the head, tables, subtitles, sound and frame records of a
+// device video, after checking its layout (courseware: see OwfReport.h).
 
 #include "CommandRegistry.h"
 #include "OwfReport.h"
 #include "container/uVideoDecode.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -117,13 +120,92 @@ void PrintRecords(const TVideoFile& f) {
                   << f.Bytes.size() - f.TextPoolOffset << " bytes\n";
 }
 
+QJsonObject VideoJson(const TVideoFile& f) {
+    const TVideoFileHead& h = f.Head;
+    QJsonArray chapters;
+    for (const TVideoTableEntry& e : f.Chapters)
+        chapters.append(QJsonObject{{"offset", qint64(e.Offset)}, {"value", qint64(e.Value)}});
+    QJsonArray baseFrames;
+    for (const TVideoTableEntry& e : f.BaseFrames) {
+        const int record = e.Offset ? f.RecordAt(e.Offset) : -1;
+        baseFrames.append(QJsonObject{{"offset", qint64(e.Offset)},
+                                      {"timeMs", qint64(e.Value)},
+                                      {"frame", record >= 0 ? QJsonValue(record) : QJsonValue()}});
+    }
+    QJsonArray records;
+    QJsonObject byType;
+    uint64_t total = 0;
+    for (const TVideoRecord& r : f.Records) {
+        records.append(QJsonObject{
+            {"offset", qint64(r.Offset)}, {"length", qint64(r.Length)}, {"type", TypeName(r)}});
+        QJsonObject slot = byType[TypeName(r)].toObject();
+        slot["frames"] = slot["frames"].toInteger() + 1;
+        slot["bytes"] = slot["bytes"].toInteger() + qint64(r.Length);
+        byType[TypeName(r)] = slot;
+        total += r.Length;
+    }
+    QJsonObject json{
+        {"file", QString::fromStdString(f.FileName)},
+        {"type", "device video"},
+        {"format", "OAVI"},
+        {"model", QString::fromStdString(f.ModelName)},
+        {"formatCode", QString::fromStdString(Hex32(h.FormatCode))},
+        {"fileSize", qint64(h.FileSize)},
+        {"version", h.Version},
+        {"frameCount", qint64(h.FrameCount)},
+        {"durationMs", qint64(h.Duration)},
+        {"width", h.Width},
+        {"height", h.Height},
+        {"frameRate", h.FrameRate},
+        {"baseFrameInterval", qint64(h.BaseFrameInterval)},
+        {"chapters", chapters},
+        {"baseFrames", baseFrames},
+        {"sound",
+         QJsonObject{{"offset", qint64(f.SoundOffset)}, {"length", qint64(f.SoundLength)}}},
+        {"frameStream", QJsonObject{{"offset", qint64(f.FrameStreamOffset)},
+                                    {"endMarkOffset", qint64(f.EndMarkOffset)},
+                                    {"bytes", qint64(total)},
+                                    {"byType", byType}}},
+        {"frames", records},
+    };
+    if (f.HasSubtitleTable) {
+        QJsonArray subtitles;
+        for (const TVideoSubtitle& s : f.Subtitles) {
+            QJsonArray lines{QString::fromStdString(s.FirstLine)};
+            if (!s.SecondLine.empty())
+                lines.append(QString::fromStdString(s.SecondLine));
+            subtitles.append(QJsonObject{
+                {"startMs", qint64(s.Start)}, {"endMs", qint64(s.End)}, {"lines", lines}});
+        }
+        json["subtitles"] = subtitles;
+    }
+    return json;
+}
+
 int runInspect(const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-        return usageError("inspect takes one device video file");
-    if (IsCoursewareFileName(args[0]))
-        return InspectCourseware(args[0]);
+    bool json = false;
+    bool filesOnly = false;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < args.size();) {
+        if (takeFileArgument(args, i, filesOnly, files))
+            continue;
+        if (args[i] != "--json")
+            throw UsageError{"inspect: unknown option '" + args[i] + "'"};
+        json = true;
+        ++i;
+    }
+    if (files.size() != 1)
+        throw UsageError{"inspect takes one device video (.omv, .ovi) or courseware (.owf)"};
+    const std::string& name = files[0];
+    if (IsCoursewareFileName(name))
+        return InspectCourseware(name, json);
     try {
-        const TVideoFile file = TVideoDecode::Open(args[0]);
+        const TVideoFile file = TVideoDecode::Open(name);
+        if (json) {
+            std::cout
+                << QJsonDocument(VideoJson(file)).toJson(QJsonDocument::Indented).toStdString();
+            return ExitOk;
+        }
         PrintHead(file);
         PrintTables(file);
         PrintRecords(file);
@@ -135,8 +217,8 @@ int runInspect(const std::vector<std::string>& args) {
 }
 
 const OmmCommand command({"inspect",
-                          "inspect FILE   show the head, tables and frame records of a "
-                          "device video (.omv, .ovi)",
+                          "inspect [--json] FILE   check a device video (.omv, .ovi) or a "
+                          "courseware (.owf) and show what it holds",
                           runInspect});
 
 } // namespace

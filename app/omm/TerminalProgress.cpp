@@ -82,6 +82,8 @@ void TerminalProgress::ShowStatus(const std::string& Text, bool) {
 }
 
 void TerminalProgress::Line(const std::string& Text) {
+    if (Quiet_ && Text.rfind("omm: ", 0) != 0)
+        return;
     if (Interactive_)
         ClearLine();
     std::fprintf(Out_, "%s\n", Text.c_str());
@@ -99,7 +101,7 @@ void TerminalProgress::ClearLine() {
 }
 
 void TerminalProgress::Draw(bool Force) {
-    if (!Active_)
+    if (!Active_ || Quiet_)
         return;
     if (Units_.empty())
         Rate_.Update(Position_, 100);

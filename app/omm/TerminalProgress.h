@@ -33,6 +33,9 @@ public:
     void Line(const std::string& Text);
 
     static bool IsTerminal(FILE* Stream);
+    // Quiet (omm --quiet): no bar and no information lines; only the program's own
+    // messages ("omm: ..." errors and warnings) are printed.
+    static void SetQuiet(bool Quiet) { Quiet_ = Quiet; }
     // "1:05" or "1:02:03".
     static std::string FormatDuration(double Seconds);
 
@@ -40,6 +43,7 @@ private:
     void Draw(bool Force);
     void ClearLine();
 
+    static inline bool Quiet_ = false;
     FILE* Out_;
     bool Interactive_;
     bool Active_ = false;

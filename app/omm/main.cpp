@@ -1,6 +1,7 @@
 // omm: the command-line face of OndrelMediaMaker.
 
 #include "CommandRegistry.h"
+#include "TerminalProgress.h"
 
 #include "base/FileError.h"
 #include "settings/LMSetConstUnit.h"
@@ -11,8 +12,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace omm::cli {
 
@@ -21,15 +27,197 @@ std::vector<Command>& commands() {
     return list;
 }
 
-static void printUsage(std::ostream& out) {
-    out << "usage: omm COMMAND [OPTIONS] [FILES]\n"
+namespace {
+
+// What a command's standard output is: the result asked for (kept under --quiet) or a
+// report of work done (silenced by --quiet; errors and warnings still go to stderr).
+enum class TOutputKind { Result, Report };
+
+struct OptionHelp {
+    std::string_view option;
+    std::string_view text;
+};
+
+// One row per command: `omm --help`, `omm COMMAND --help`, the manual page and the shell
+// completion are written from the same facts.
+struct CommandHelp {
+    std::string_view name;
+    std::string_view arguments; // after "omm NAME "
+    std::string_view summary;
+    std::vector<OptionHelp> options;
+    TOutputKind output = TOutputKind::Report;
+};
+
+const std::vector<CommandHelp>& usageTable() {
+    static const std::vector<CommandHelp> table = {
+        {"check-update",
+         "[--manual] [--url URL] [--config FILE]",
+         "ask the update server for a newer release and print the offer",
+         {{"--manual", "check as the window's menu does (even when automatic checks are off)"},
+          {"--url URL", "the release information to read instead of the update server's"},
+          {"--config FILE",
+           "the update settings file (default: the user's MultiAutoUpgrader.ini)"}},
+         TOutputKind::Result},
+        {"compile",
+         "FILE.os...",
+         "compile OFlash scripts into courseware (.owf beside each script) with ScriptBuild",
+         {}},
+        {"convert",
+         "[--model LM63|LM52|LM41] [--quality N] [--fps N] [--subtitles] [--via-frames] "
+         "[--config FILE] FILE.avi...",
+         "convert AVI videos into device videos (.ovi for LM63, .omv for LM52 and LM41) "
+         "beside them",
+         {{"--model M", "the device model (default: the one last used for video)"},
+          {"--quality N", "picture quality from 1 to 100 (default: from the settings)"},
+          {"--fps N", "frames per second from 1 to 30 (default: from the settings)"},
+          {"--subtitles", "take NAME.srt beside each video as its subtitles"},
+          {"--via-frames", "read the frames through vdub's bitmaps instead of decoding here"},
+          {"--config FILE", "the settings file (default: the user's OndrelMediaMaker.ini)"}}},
+        {"decode",
+         "FILE -o DIR",
+         "write every frame of a device video (.omv, .ovi) as a PNG picture into DIR",
+         {{"-o DIR, --output DIR", "the folder for the pictures (made when missing)"}}},
+        {"inspect",
+         "[--json] FILE",
+         "check a device video (.omv, .ovi) or a courseware (.owf) and show what it holds",
+         {{"--json", "print the facts as one JSON object, for scripts"}},
+         TOutputKind::Result},
+        {"models", "", "list the device models and their video profiles", {}, TOutputKind::Result},
+        {"oflash",
+         "[--model M] [--config FILE] [--real-time] [--no-compile] FILE.swf...",
+         "convert Flash movies into OFlash courseware (NAME/NAME.os and NAME.owf beside them)",
+         {{"--model M", "the device model (default: from the settings)"},
+          {"--config FILE", "the settings file (default: the user's OndrelMediaMaker.ini)"},
+          {"--real-time", "play the movie at its own speed while sampling"},
+          {"--no-compile", "write the script and its resources, but no .owf"}}},
+        {"settings",
+         "[--config FILE]",
+         "show the settings file in use and every value",
+         {{"--config FILE", "the settings file (default: the user's OndrelMediaMaker.ini)"}},
+         TOutputKind::Result},
+        {"swf",
+         "FILE.swf [--frames A-B -o DIR] [--audio OUT.wav]",
+         "show a Flash movie's header and tags, draw frames as PNG or write its sound",
+         {{"--frames A-B", "draw frames A to B (numbered from 0) as PNG pictures"},
+          {"-o DIR, --output DIR", "the folder for the frames"},
+          {"--audio OUT.wav", "write the movie's sound as a WAV file"}},
+         TOutputKind::Result},
+        {"thumbnail",
+         "FILE OUT.png [SIZE]",
+         "write a preview: a device video's first key frame or a courseware's first picture,\n"
+         "      SIZE pixels on its longer side (default 256)",
+         {},
+         TOutputKind::Result},
+    };
+    return table;
+}
+
+const CommandHelp* helpFor(const std::string& name) {
+    for (const auto& row : usageTable())
+        if (row.name == name)
+            return &row;
+    return nullptr;
+}
+
+void printCommonOptions(std::ostream& out) {
+    out << "  -q, --quiet     print only errors and the result asked for\n"
+           "  -v, --verbose   also print FFmpeg's and Qt's own messages\n"
+           "  -h, --help      print this help and exit\n";
+}
+
+void printUsage(std::ostream& out) {
+    out << "usage: omm [--quiet | --verbose] COMMAND [OPTIONS] [FILES]\n"
+           "       omm COMMAND --help\n"
            "       omm --help | --version\n\ncommands:\n";
     auto sorted = commands();
     std::sort(sorted.begin(), sorted.end(),
               [](const Command& a, const Command& b) { return a.name < b.name; });
-    for (const auto& c : sorted)
-        out << "  " << c.synopsis << "\n";
+    for (const auto& c : sorted) {
+        if (const CommandHelp* row = helpFor(c.name)) {
+            out << "  " << c.name;
+            if (!row->arguments.empty())
+                out << " " << row->arguments;
+            out << "\n      " << row->summary << "\n";
+        } else {
+            out << "  " << c.synopsis << "\n";
+        }
+    }
+    out << "\noptions of every command:\n";
+    printCommonOptions(out);
+    out << "\nexit status: 0 done, 1 a file failed, 2 wrong usage.\n"
+           "Settings: $XDG_CONFIG_HOME/OndrelMediaMaker/OndrelMediaMaker.ini "
+           "(default ~/.config/...).\n";
 }
+
+void printCommandUsage(const Command& command, std::ostream& out) {
+    const CommandHelp* row = helpFor(command.name);
+    if (!row) {
+        out << "usage: omm " << command.synopsis << "\n";
+        return;
+    }
+    out << "usage: omm " << row->name;
+    if (!row->arguments.empty())
+        out << " " << row->arguments;
+    out << "\n\n" << row->summary << "\n";
+    if (!row->options.empty()) {
+        out << "\noptions:\n";
+        for (const auto& o : row->options) {
+            std::string line = "  " + std::string(o.option);
+            line.resize(std::max<size_t>(line.size() + 2, 24), ' ');
+            out << line << o.text << "\n";
+        }
+    }
+    out << "\ncommon options:\n";
+    printCommonOptions(out);
+}
+
+// --help or -h among a command's arguments (before "--").
+bool asksForHelp(const std::vector<std::string>& args) {
+    for (const auto& a : args) {
+        if (a == "--")
+            return false;
+        if (a == "--help" || a == "-h")
+            return true;
+    }
+    return false;
+}
+
+enum class TVerbosity { Quiet, Normal, Verbose };
+
+// Takes --quiet/-q and --verbose/-v out of the arguments (before "--"); they may stand
+// before or after the command name.
+TVerbosity takeVerbosity(std::vector<std::string>& args) {
+    TVerbosity verbosity = TVerbosity::Normal;
+    for (size_t i = 0; i < args.size();) {
+        if (args[i] == "--")
+            break;
+        if (args[i] == "--quiet" || args[i] == "-q") {
+            verbosity = TVerbosity::Quiet;
+        } else if (args[i] == "--verbose" || args[i] == "-v") {
+            verbosity = TVerbosity::Verbose;
+        } else {
+            ++i;
+            continue;
+        }
+        args.erase(args.begin() + std::ptrdiff_t(i));
+    }
+    return verbosity;
+}
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// Qt's own messages (the sound server's "PulseAudioService: ...", font and platform
+// notes) are for --verbose; criticals still show.
+void quietQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    if (qtDefaultHandler)
+        qtDefaultHandler(type, context, text);
+    else
+        std::cerr << text.toLocal8Bit().constData() << "\n";
+}
+
+} // namespace
 
 int usageError(const std::string& message) {
     std::cerr << "omm: " << message << "\n";
@@ -91,6 +279,15 @@ std::string absolutePath(const std::string& file) {
 
 int main(int argc, char** argv) {
     using namespace omm::cli;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const TVerbosity verbosity = takeVerbosity(args);
+    // FFmpeg's own lines ("Estimating duration from bitrate...") and Qt's are noise next
+    // to the program's messages; --verbose shows them, vdub's included.
+    av_log_set_level(verbosity == TVerbosity::Verbose ? AV_LOG_VERBOSE : AV_LOG_QUIET);
+    if (verbosity == TVerbosity::Verbose)
+        qputenv("VDUB_VERBOSE", "1");
+    else
+        qtDefaultHandler = qInstallMessageHandler(quietQtMessages);
     // Drawing Flash text needs a GUI application (fonts); without a display the
     // offscreen platform serves, so omm runs the same on a server or in a terminal.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -106,10 +303,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName("omm");
 
-    std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return usageError("no command given");
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    if (args[0] == "--help" || args[0] == "-h") {
         printUsage(std::cout);
         return ExitOk;
     }
@@ -117,23 +313,46 @@ int main(int argc, char** argv) {
         std::cout << "omm (OndrelMediaMaker) " << OMM_VERSION_TEXT << "\n";
         return ExitOk;
     }
-    for (const auto& command : commands()) {
-        if (command.name == args[0]) {
-            // One policy for every command: a failure is one line "omm: FILE: reason"
-            // on stderr and exit status 1; nothing escapes to abort the process.
-            try {
-                return command.run({args.begin() + 1, args.end()});
-            } catch (const UsageError& e) {
-                return usageError(e.message);
-            } catch (const TFileError& e) {
-                std::cerr << "omm: " << e.File << ": " << e.Reason << "\n";
-            } catch (const std::exception& e) {
-                std::cerr << "omm: " << e.what() << "\n";
-            } catch (...) {
-                std::cerr << "omm: " << args[0] << ": an unexpected error stopped the command\n";
-            }
-            return ExitFailed;
+    if (args[0] == "help") {
+        if (args.size() == 1) {
+            printUsage(std::cout);
+            return ExitOk;
         }
+        args = {args[1], "--help"};
+    }
+    for (const auto& command : commands()) {
+        if (command.name != args[0])
+            continue;
+        const std::vector<std::string> commandArgs(args.begin() + 1, args.end());
+        if (asksForHelp(commandArgs)) {
+            printCommandUsage(command, std::cout);
+            return ExitOk;
+        }
+        const CommandHelp* row = helpFor(command.name);
+        std::streambuf* const out = std::cout.rdbuf();
+        if (verbosity == TVerbosity::Quiet) {
+            TerminalProgress::SetQuiet(true);
+            if (!row || row->output == TOutputKind::Report)
+                std::cout.rdbuf(nullptr); // what is written is dropped
+        }
+        // One policy for every command: a failure is one line "omm: FILE: reason"
+        // on stderr and exit status 1; nothing escapes to abort the process.
+        int status = ExitFailed;
+        try {
+            status = command.run(commandArgs);
+        } catch (const UsageError& e) {
+            status = usageError(e.message);
+        } catch (const TFileError& e) {
+            std::cerr << "omm: " << e.File << ": " << e.Reason << "\n";
+        } catch (const std::exception& e) {
+            std::cerr << "omm: " << e.what() << "\n";
+        } catch (...) {
+            std::cerr << "omm: " << args[0] << ": an unexpected error stopped the command\n";
+        }
+        std::cout.clear();
+        std::cout.rdbuf(out);
+        std::cout.flush();
+        return status;
     }
     return usageError("unknown command '" + args[0] + "'");
 }

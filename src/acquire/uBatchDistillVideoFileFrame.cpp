@@ -73,9 +73,8 @@ void writeLines(const std::string& file, const std::vector<std::string>& lines, 
 TBatchDistillVideoFileFrame::TBatchDistillVideoFileFrame(const std::string& ProgramFolderPath,
                                                          const std::string& DistillFolderPath)
     : ProgramFolder(withSlash(ProgramFolderPath)),
-      DistillFolder(DistillFolderPath.empty()
-                        ? TDistillSound::ChooseDistillFolder(ProgramFolderPath)
-                        : withSlash(DistillFolderPath)) {
+      DistillFolder(DistillFolderPath.empty() ? TDistillSound::ChooseDistillFolder()
+                                              : withSlash(DistillFolderPath)) {
     // An empty folder (none private could be had) is refused when the extraction runs.
     BatchFile = DistillFolder + BatchFileName;
     JobFile = DistillFolder + JobFileName;
@@ -91,7 +90,7 @@ TBatchDistillVideoFileFrame::~TBatchDistillVideoFileFrame() {
 std::string TBatchDistillVideoFileFrame::EnsureFolder(const std::string& Path) const {
     std::string path = trim(Path);
     if (path.empty())
-        path = ProgramFolder;
+        path = DistillFolder;
     std::error_code ec;
     if (!fs::is_directory(path, ec))
         fs::create_directories(path, ec);

@@ -1,5 +1,7 @@
 #include "core/MediaTranslateControlUnit.h"
 
+#include "settings/SettingsLocationUnit.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QString>
@@ -38,7 +40,7 @@ TMediaTranslateControl::TMediaTranslateControl(TConvertWindowPort& Window,
                                                TConversionPort& Flash)
     : Window_(Window), Player_(Player), Batch_(Batch), Oavi_(Oavi), Flash_(Flash) {
     if (QCoreApplication::instance())
-        ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
+        ProgramFolder = ::ProgramFolder();
     StartPowerOff = [this] {
         const QString Program = QString::fromStdString(ProgramFolder) + "/PowerOff";
         QProcess::startDetached(Program, {});

@@ -4,8 +4,8 @@
 #include "oflash/ExecuteExeUnit.h"
 #include "oflash/OwfFormat.h"
 #include "platform/channel/MessageChannel.h"
+#include "settings/SettingsLocationUnit.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QObject>
@@ -89,7 +89,7 @@ TCompileControl::TCompileControl(TCompileWindowPort& Port, std::string ProgramFo
       CompileHint_(Port), Executor_(std::make_unique<TExecuteExe>()) {
     CompileHint_.CompileControl = this;
     if (ProgramFolder_.empty())
-        ProgramFolder_ = QCoreApplication::applicationDirPath().toStdString();
+        ProgramFolder_ = ::ProgramFolder();
 }
 
 TCompileControl::~TCompileControl() {

@@ -90,8 +90,8 @@ public:
     // The compiler's file name, looked up only in ProgramFolder.
     static constexpr const char* CompilerName = "ScriptBuild";
 
-    // ProgramFolder: the folder holding ScriptBuild; empty means the folder of this
-    // program's own executable.
+    // ProgramFolder: the folder holding ScriptBuild; empty means the running program's
+    // helper folder (ProgramFolder() of settings/SettingsLocationUnit.h).
     explicit TCompileControl(TCompileWindowPort& Port, std::string ProgramFolder = {});
     // Ends a compiler still running (KillCompiler).
     ~TCompileControl();

@@ -1,5 +1,6 @@
 #include "sound/uDistillSound.h"
 
+#include "settings/SettingsLocationUnit.h"
 #include "sound/uDistillFolderLock.h"
 
 extern "C" {
@@ -43,12 +44,6 @@ constexpr uintmax_t MinUsableSoundBytes = 2048;
 
 using ConvertWaveFn = const char* (*)(const char*, const char*);
 using ConvertMP3Fn = const char* (*)(const char*, const char*, int, int);
-
-std::string executableFolder() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(".") : exe.parent_path().string();
-}
 
 std::string withSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/')
@@ -113,23 +108,16 @@ bool put(FILE* f, const unsigned char* data, int size) {
 } // namespace
 
 TDistillSound::TDistillSound(const std::string& ProgramFolder)
-    : ProgramFolder_(withSlash(ProgramFolder.empty() ? executableFolder() : ProgramFolder)) {
-    DistillFolder = ChooseDistillFolder(ProgramFolder_, &FolderProblem_);
+    : ProgramFolder_(withSlash(ProgramFolder.empty() ? ::ProgramFolder() : ProgramFolder)) {
+    DistillFolder = ChooseDistillFolder(&FolderProblem_);
     if (!DistillFolder.empty())
         InstallLibrary();
 }
 
-std::string TDistillSound::ChooseDistillFolder(const std::string& ProgramFolder,
-                                               std::string* Problem) {
-    fs::path beside = fs::path(withSlash(ProgramFolder)) / "DistillSound";
-    if (folderWritable(beside))
-        return withSlash(beside.string());
-    const char* cache = std::getenv("XDG_CACHE_HOME");
+std::string TDistillSound::ChooseDistillFolder(std::string* Problem) {
     fs::path folder;
-    if (cache && *cache) {
-        folder = fs::path(cache) / "OndrelMediaMaker" / "DistillSound";
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        folder = fs::path(home) / ".cache" / "OndrelMediaMaker" / "DistillSound";
+    if (const std::string cache = UserFolder(TUserFolder::Cache); !cache.empty()) {
+        folder = fs::path(cache) / "DistillSound";
     } else {
         // The temporary folder is shared by every user: a fixed name there would let
         // another user plant a library we load, or a batch file we run. The folder is
@@ -354,6 +342,14 @@ std::string TDistillSound::DistillHoldingLock() {
         SetError(LibraryPath(), why);
         return {};
     }
+    // The working folder is the user's, shared by every copy of the programs: a copy left
+    // there by another one is not loaded when this program has no library of its own.
+    if (const std::string own = ProgramFolder_ + LibraryName; !existsFile(own)) {
+        SetError(own, "the sound library is missing");
+        return {};
+    }
+    // The caller may have chosen another working folder since the library was copied.
+    InstallLibrary();
     if (!existsFile(LibraryPath())) {
         SetError(LibraryPath(), "the sound library is missing");
         return {};

@@ -4,11 +4,11 @@
 // (strict route first, its tolerant route second); the MP3 is encoded here with LAME at
 // a constant bit rate.
 //
-// All intermediate files live in the DistillSound folder. That folder sits beside the
-// program; when the program's folder is not writable (an installed copy) it is
+// All intermediate files live in the DistillSound folder, the user's
 // $XDG_CACHE_HOME/OndrelMediaMaker/DistillSound (default ~/.cache/...), because the files
-// there are disposable. The library is copied into it and loaded from there by full path
-// for each call, so a newer build beside the program replaces it on the next start.
+// there are disposable; the program's own folder is never written. The library is copied
+// into it and loaded from there by full path for each call, so a newer build of the
+// library replaces it on the next start.
 
 #include "settings/LMSetVideoInfoUnit.h"
 
@@ -27,8 +27,8 @@ struct TSoundChain {
 
 class TDistillSound {
 public:
-    // ProgramFolder: the folder of the running program, which holds libAudioPrep.so.
-    // Empty: the folder of the running executable.
+    // ProgramFolder: the folder holding libAudioPrep.so. Empty: the running program's
+    // helper folder (see ProgramFolder() in settings/SettingsLocationUnit.h).
     explicit TDistillSound(const std::string& ProgramFolder = {});
 
     std::string DistillFolder; // ends in "/"
@@ -71,12 +71,11 @@ public:
     static int BitRateKbps(int Index);
     // The bit rates of the sound settings, in list order.
     static const int BitRates[18];
-    // The folder for intermediate files given the program's folder (see above). Without
-    // HOME and XDG_CACHE_HOME it is TMPDIR/OndrelMediaMaker-UID/DistillSound, made 0700;
+    // The folder for intermediate files (see above), made when missing. Without HOME and
+    // XDG_CACHE_HOME it is TMPDIR/OndrelMediaMaker-UID/DistillSound, made 0700;
     // when that folder is not the user's own and private, the answer is empty and
     // Problem (when given) says why: nothing is then extracted, loaded or run.
-    static std::string ChooseDistillFolder(const std::string& ProgramFolder,
-                                           std::string* Problem = nullptr);
+    static std::string ChooseDistillFolder(std::string* Problem = nullptr);
     // Why Folder is no safe place to load a library from or run a script in (a link,
     // another user's, writable by others); empty when it is.
     static std::string PrivateFolderProblem(const std::string& Folder);

@@ -5,15 +5,13 @@
 #include "update/UpGraderDecisionUnit.h"
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
-std::string DefaultUpGraderIniFile(const std::string& Folder) {
-    const std::string folder = Folder.empty() ? ProgramFolder() : Folder;
-    if (!folder.empty() && ::access(folder.c_str(), W_OK) == 0)
-        return (fs::path(folder) / UpGraderIniFileName).string();
-    return (fs::path(UserIniFileName()).parent_path() / UpGraderIniFileName).string();
+std::string DefaultUpGraderIniFile() {
+    const std::string folder = UserFolder(TUserFolder::Config);
+    return folder.empty() ? std::string(UpGraderIniFileName)
+                          : (fs::path(folder) / UpGraderIniFileName).string();
 }
 
 void ReadUpGraderSettings(const std::string& FileName, TUpGraderState& State) {

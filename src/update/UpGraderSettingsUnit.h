@@ -1,8 +1,8 @@
 #pragma once
 // "MultiAutoUpgrader.ini", the update check's own settings file: section "DownSection"
 // with "AutoDown" (Boolean, default False) and "LastVersion" (default: the installed
-// version). It lives beside the program; when that folder is not writable, under
-// $XDG_CONFIG_HOME/OndrelMediaMaker/ (default ~/.config), like the main settings file.
+// version). It lives in $XDG_CONFIG_HOME/OndrelMediaMaker/ (default ~/.config), beside the
+// main settings file.
 
 #include <string>
 
@@ -11,8 +11,8 @@ struct TUpGraderState;
 inline constexpr const char* UpGraderIniFileName = "MultiAutoUpgrader.ini";
 inline constexpr const char* UpGraderSection = "DownSection";
 
-// The file for programs in ProgramFolder (or Folder, when given).
-std::string DefaultUpGraderIniFile(const std::string& Folder = {});
+// The user's update settings file.
+std::string DefaultUpGraderIniFile();
 
 // Reads AutoDown and LastVersion into State (CurrentVersion must be set). A missing file
 // gives the defaults; an unreadable one raises EIniFileError naming it.

@@ -213,7 +213,7 @@ TEST(FrameExtractionFiles, EnsureFolderCreatesEveryLevel) {
     std::string made = extractor.EnsureFolder("  " + (dir / "a" / "b" / "c").string() + " ");
     EXPECT_EQ(made, (dir / "a" / "b" / "c").string() + "/");
     EXPECT_TRUE(fs::is_directory(dir / "a" / "b" / "c"));
-    EXPECT_EQ(extractor.EnsureFolder(""), extractor.ProgramFolder);
+    EXPECT_EQ(extractor.EnsureFolder(""), extractor.DistillFolder);
 }
 
 // Runs a whole extraction through vdub and the event loop.

@@ -420,19 +420,96 @@ TEST(ScriptParameter, SoundFormatFollowsTheModel) {
     }
 }
 
-TEST(SettingsLocation, ProgramFolderWhenWritableElseTheUsersConfigFolder) {
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+public:
+    void set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old != nullptr, old ? old : ""});
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->had)
+                ::setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                ::unsetenv(it->name.c_str());
+        }
+    }
+
+private:
+    struct Saved {
+        std::string name;
+        bool had;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
+
+// Every user file lives under the user's XDG folders, never beside the programs.
+TEST(SettingsLocation, UserFilesLiveInTheXdgFolders) {
     TempDir dir;
-    EXPECT_EQ(DefaultIniFileName(dir.path().string()), (dir / "OndrelMediaMaker.ini").string());
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    std::string saved = old ? old : "";
-    ::setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
-    EXPECT_EQ(DefaultIniFileName((dir / "missing").string()),
-              (dir / "cfg" / "OndrelMediaMaker" / "OndrelMediaMaker.ini").string());
-    if (old)
-        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(fs::path(DefaultIniFileName()).filename(), "OndrelMediaMaker.ini");
+    const std::string home = (dir / "home").string();
+    const std::string config = (dir / "cfg").string();
+    const std::string cache = (dir / "cache").string();
+    struct Case {
+        const char* name;
+        const char* home;
+        const char* config;
+        const char* cache;
+        std::string configFolder, cacheFolder;
+    } cases[] = {
+        {"both variables", home.c_str(), config.c_str(), cache.c_str(),
+         config + "/OndrelMediaMaker", cache + "/OndrelMediaMaker"},
+        {"home only", home.c_str(), nullptr, nullptr, home + "/.config/OndrelMediaMaker",
+         home + "/.cache/OndrelMediaMaker"},
+        {"empty variables", home.c_str(), "", "", home + "/.config/OndrelMediaMaker",
+         home + "/.cache/OndrelMediaMaker"},
+        {"relative variables are ignored", home.c_str(), "cfg", "cache",
+         home + "/.config/OndrelMediaMaker", home + "/.cache/OndrelMediaMaker"},
+        {"no home at all", nullptr, nullptr, nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv env;
+        env.set("HOME", c.home);
+        env.set("XDG_CONFIG_HOME", c.config);
+        env.set("XDG_CACHE_HOME", c.cache);
+        EXPECT_EQ(UserFolder(TUserFolder::Config), c.configFolder);
+        EXPECT_EQ(UserFolder(TUserFolder::Cache), c.cacheFolder);
+        EXPECT_EQ(DefaultIniFileName(), c.configFolder.empty()
+                                            ? std::string("OndrelMediaMaker.ini")
+                                            : c.configFolder + "/OndrelMediaMaker.ini");
+    }
+    // The running test program's folder is writable, and still not used.
+    ScopedEnv env;
+    env.set("XDG_CONFIG_HOME", config.c_str());
+    EXPECT_NE(fs::path(DefaultIniFileName()).parent_path(), fs::path(ExecutableFolder()));
+}
+
+// Helpers sit beside the programs in a build tree, and in PREFIX/lib/ondrelmediamaker when
+// installed into PREFIX/bin.
+TEST(SettingsLocation, HelperFolderForBuildTreeAndInstalledLayout) {
+    TempDir dir;
+    fs::create_directories(dir / "build" / "bin");
+    fs::create_directories(dir / "usr" / "bin");
+    fs::create_directories(dir / "usr" / "lib" / "ondrelmediamaker");
+    fs::create_directories(dir / "opt" / "omm");
+    struct Case {
+        fs::path exe, helpers;
+    } cases[] = {
+        {dir / "build" / "bin", dir / "build" / "bin"},
+        {dir / "usr" / "bin", dir / "usr" / "lib" / "ondrelmediamaker"},
+        {dir / "opt" / "omm", dir / "opt" / "omm"},
+        {dir / "usr" / "lib" / "ondrelmediamaker", dir / "usr" / "lib" / "ondrelmediamaker"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HelperFolderFor(c.exe.string()), c.helpers.string()) << c.exe;
+    // The test program runs from the build tree: its helpers are beside it.
+    EXPECT_EQ(ProgramFolder(), ExecutableFolder());
 }
 
 TEST(SettingsLocation, SavingIntoTheUsersFolderCreatesIt) {

@@ -4,6 +4,7 @@
 #include "sound/uDistillSound.h"
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,23 @@ using namespace omm::test;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The working folder is the user's cache folder, shared by every copy of the programs;
+// these tests put libraries of their own (a fake one, none at all) there, so each test
+// process has a cache folder of its own.
+class PrivateCacheFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = std::make_unique<TempDir>();
+        ::setenv("XDG_CACHE_HOME", folder_->path().c_str(), 1);
+    }
+    void TearDown() override { folder_.reset(); }
+
+private:
+    std::unique_ptr<TempDir> folder_;
+};
+[[maybe_unused]] ::testing::Environment* const privateCache =
+    ::testing::AddGlobalTestEnvironment(new PrivateCacheFolder);
 
 // A program folder holding the real library, as the build lays it out.
 struct ProgramFolder {
@@ -117,7 +135,8 @@ protected:
 
 TEST_F(DistillSoundTest, LibraryIsInstalledIntoTheDistillFolder) {
     TDistillSound distill(program.path());
-    EXPECT_EQ(distill.DistillFolder, program.path() + "DistillSound/");
+    // In the user's working folder, not beside the program (see the folder tests below).
+    EXPECT_EQ(distill.DistillFolder.rfind(program.path(), 0), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(distill.LibraryPath()));
     EXPECT_EQ(readFile(distill.LibraryPath()), readFile(program.dir / "libAudioPrep.so"));
 }
@@ -212,6 +231,27 @@ TEST_F(DistillSoundTest, FailuresNameTheFile) {
     EXPECT_NE(bare.LastError.find("libAudioPrep.so"), std::string::npos) << bare.LastError;
 }
 
+// The working folder is the user's cache folder, even when the program's folder could be
+// written: an installed program never writes beside itself.
+TEST(DistillSoundFolder, IsTheUsersCacheFolderNeverTheProgramsFolder) {
+    ProgramFolder program;
+    TempDir cache;
+    const char* old = std::getenv("XDG_CACHE_HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    {
+        TDistillSound distill(program.path());
+        EXPECT_EQ(distill.DistillFolder,
+                  (cache / "OndrelMediaMaker" / "DistillSound").string() + "/");
+        EXPECT_TRUE(fs::is_regular_file(distill.LibraryPath())) << distill.LibraryPath();
+    }
+    EXPECT_EQ(filesIn(program.dir.path()), std::vector<std::string>{"libAudioPrep.so"});
+    if (saved)
+        ::setenv("XDG_CACHE_HOME", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+}
+
 // Without HOME, the folder for intermediate files lies in the shared temporary folder:
 // it must be the user's own and private, or nothing is loaded or run from it.
 TEST(DistillSoundFolder, WithoutHomeTheFallbackIsPrivateOrRefused) {
@@ -237,7 +277,7 @@ TEST(DistillSoundFolder, WithoutHomeTheFallbackIsPrivateOrRefused) {
     const std::string unwritableProgram = "/proc/omm-no-such-folder";
 
     // Made by us: 0700, ours.
-    const std::string folder = TDistillSound::ChooseDistillFolder(unwritableProgram);
+    const std::string folder = TDistillSound::ChooseDistillFolder();
     EXPECT_EQ(folder, (own / "DistillSound").string() + "/");
     struct stat st {};
     ASSERT_EQ(::lstat(own.c_str(), &st), 0);
@@ -263,7 +303,7 @@ TEST(DistillSoundFolder, WithoutHomeTheFallbackIsPrivateOrRefused) {
         ASSERT_EQ(::chmod(own.c_str(), p.mode), 0);
         ASSERT_EQ(::chown(own.c_str(), p.owner, gid_t(-1)), 0);
         std::string why;
-        EXPECT_EQ(TDistillSound::ChooseDistillFolder(unwritableProgram, &why), "");
+        EXPECT_EQ(TDistillSound::ChooseDistillFolder(&why), "");
         EXPECT_NE(why.find(p.says), std::string::npos) << why;
 
         TempDir videos;

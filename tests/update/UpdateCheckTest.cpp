@@ -385,14 +385,12 @@ TEST_F(UpdateCheck, UnreadableSettingsAreReportedAndNotOverwritten) {
     EXPECT_TRUE(fs::is_directory(Ini()));
 }
 
-TEST(UpGraderSettingsFile, LivesBesideTheProgramElseInTheUserConfiguration) {
+TEST(UpGraderSettingsFile, LivesInTheUsersConfigurationFolder) {
     TempDir dir;
-    EXPECT_EQ(DefaultUpGraderIniFile(dir.path().string()),
-              (dir / "MultiAutoUpgrader.ini").string());
     const std::string saved = qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
     const bool had = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "xdg").string()));
-    EXPECT_EQ(DefaultUpGraderIniFile((dir / "missing").string()),
+    EXPECT_EQ(DefaultUpGraderIniFile(),
               (dir / "xdg" / "OndrelMediaMaker" / "MultiAutoUpgrader.ini").string());
     if (had)
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(saved));

@@ -7,8 +7,8 @@
 #include "gui/playback/VideoPictureWidget.h"
 #include "platform/audio/RecordingInputs.h"
 #include "playback/VideoPictureSourceUnit.h"
+#include "settings/SettingsLocationUnit.h"
 
-#include <QCoreApplication>
 #include <filesystem>
 
 TWindowConversions::TWindowConversions(TMainForm& Window, omm::gui::TMainWindowPlayback& Playback)
@@ -16,7 +16,7 @@ TWindowConversions::TWindowConversions(TMainForm& Window, omm::gui::TMainWindowP
     TConvertPlaybackPort& Player = *this;
     TWindowConversionService::TParts Parts{Window, Window.Root(), Player,
                                            omm::audio::RecordingInputs::instance()};
-    Parts.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
+    Parts.ProgramFolder = ::ProgramFolder();
     Parts.Picture = [this] { return CapturePicture(); };
     Parts.PlayingFile = [this] { return Playback_.Control().FileName; };
     Service_ = std::make_unique<TWindowConversionService>(Parts);
