@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
 
 void TActionStates::Add(const std::string& Name, bool Available, bool Enabled) {
     if (!States_.count(Name))
@@ -46,7 +47,11 @@ bool TActionStates::Effective(const std::string& Name) const {
     auto it = States_.find(Name);
     if (it == States_.end())
         return false;
-    if (Busy_ && Name != "acConvert")
+    // While busy the conversion's own commands still follow its rules: the run must stay
+    // pausable and stoppable.
+    static const std::set<std::string> RunCommands = {
+        "acConvert", "acPauseConvert", "acContinueConvert", "acStopConvert", "acStopBatch"};
+    if (Busy_ && !RunCommands.count(Name))
         return false;
     return it->second.Available && it->second.Enabled;
 }

@@ -19,8 +19,9 @@ class TSamplingParameter;
 //   (a command with nothing behind it stays disabled rather than pretending);
 // - Enabled: what the state rules of the controllers say (conversion, playback, the
 //   window's own rules), set through SetEnabled;
-// - Busy: while the window is busy (a Flash sampling run) every command except
-//   "acConvert" is disabled.
+// - Busy: while the window is busy (a Flash sampling run) every command is disabled but
+//   the conversion's own (convert, pause, continue, stop, stop the batch), which keep
+//   following their rules so that the run can be paused and stopped.
 // Leaving the busy state brings back exactly what the rules said, not "everything on".
 class TActionStates {
 public:

@@ -3,7 +3,6 @@
 #include "oflash/CreateSamplingCodeUnit.h"
 #include "oflash/FlashComponentUnit.h"
 #include "oflash/FlashResManagerUnit.h"
-#include "platform/audio/RecordingInputs.h"
 #include "platform/swf/SwfPlayer.h"
 #include "settings/SystemParameterUnit.h"
 
@@ -263,25 +262,13 @@ void TTakeoutResControl::ScheduleEnd(const std::string& Reason) {
         return;
     EndScheduled_ = true;
     LastFrameSeen_ = true;
-    LastFrameMs_ = Context_.Clock.NowMs();
-    EndAfterSound(Reason);
+    EndAfterFrame(Reason);
 }
 
-// The movie's last frame is the end, unless the movie is a single still picture whose
-// sound still plays (a slide with its spoken explanation): then the run goes on, frame
-// by frame, until the sound has ended, for at most SoundTailMs (a sound that loops for
-// ever would otherwise hold the run until the longest sampling time). A movie of more
-// frames carries its sound with its frames (stream sound stays queued ahead of the
-// picture, so the mixer is never silent at its last frame).
-void TTakeoutResControl::EndAfterSound(const std::string& Reason) {
+void TTakeoutResControl::EndAfterFrame(const std::string& Reason) {
     Context_.Clock.AfterCurrentFrame([this, Reason] {
         if (StopRequested || !Running_)
             return;
-        if (Context_.Player.TotalFrames() <= 1 && Context_.Inputs.Mixer().voiceCount() > 0 &&
-            Context_.Clock.NowMs() - LastFrameMs_ < SoundTailMs) {
-            EndAfterSound(Reason);
-            return;
-        }
         EndReason_ = Reason;
         SetStopRequested(true);
     });
@@ -293,6 +280,7 @@ bool TTakeoutResControl::Start(std::function<void()> Ended) {
     EndReason_.clear();
     EndScheduled_ = false;
     LastFrameSeen_ = false;
+    FramesPlayed_ = 0;
     PicturesTaken_ = SegmentsReported_ = 0;
     LoadParameters();
     if (!CheckSettings(LastError_))
@@ -329,8 +317,21 @@ bool TTakeoutResControl::Start(std::function<void()> Ended) {
         QObject::connect(&Player, &omm::swf::SwfPlayer::frameChanged, [this](int Frame) {
             if (OnFrameEntered)
                 OnFrameEntered(Frame);
-            if (Running_ && Frame + 1 >= Context_.Player.TotalFrames())
+            if (!Running_)
+                return;
+            if (Frame + 1 >= Context_.Player.TotalFrames()) {
                 ScheduleEnd("the movie's last frame");
+            } else if (++FramesPlayed_ > int64_t(Context_.Player.TotalFrames()) + 1 &&
+                       !LastFrameSeen_) {
+                // As many frames as the movie has have played (paused time does not
+                // count) and its last frame never came: it loops or jumps back.
+                char Text[96];
+                const double Rate = Context_.Player.FrameRate();
+                std::snprintf(Text, sizeof Text, "%.1f s",
+                              Rate > 0 ? Context_.Player.TotalFrames() / Rate : 0.0);
+                EndBy(std::string("the movie's length of ") + Text +
+                      " (it loops or jumps back before its last frame)");
+            }
         }));
     Running_ = true;
     if (Player.TotalFrames() <= 1)
@@ -348,33 +349,16 @@ bool TTakeoutResControl::Start(std::function<void()> Ended) {
     return true;
 }
 
-// A run ends at the movie's last frame; these bounds end the runs that would not: a
-// movie that loops or waits before its last frame (its stated length has passed), a run
+// A run ends at the movie's last frame; these bounds end the runs that would not: a movie
+// that loops before its last frame (counted in the frames it played, see Start), a run
 // longer than the longest sampling time, and more pictures than any courseware holds.
 void TTakeoutResControl::StartBounds() {
-    const omm::swf::SwfPlayer& Player = Context_.Player;
-    const double Rate = Player.FrameRate();
-    if (Rate > 0 && Player.TotalFrames() > 1) {
-        // One frame of grace, so a movie that ends on its last frame ends there.
-        const double Seconds = (Player.TotalFrames() + 1) / Rate;
-        if (Seconds * 1000 < MaxRunMs) {
-            char Text[96];
-            std::snprintf(Text, sizeof Text, "%.1f s", Player.TotalFrames() / Rate);
-            const std::string Reason = std::string("the movie's length of ") + Text +
-                                       " (it loops or waits before its last frame)";
-            BoundTimers_.push_back(Context_.Clock.StartTimer(int(Seconds * 1000),
-                                                             TClockOrder::MovieEnd, [this, Reason] {
-                                                                 if (!LastFrameSeen_)
-                                                                     EndBy(Reason);
-                                                             }));
-        }
-    }
     if (MaxRunMs > 0)
         BoundTimers_.push_back(Context_.Clock.StartTimer(
             int(std::min<int64_t>(MaxRunMs, std::numeric_limits<int>::max())),
             TClockOrder::MovieEnd, [this] {
-                EndBy("the longest sampling time of " + std::to_string(MaxRunMs / 60000) +
-                      " min ([SamplingParameter] RecordTime)");
+                EndBy("the longest sampling time of " + std::to_string(MaxRunMs / 1000) +
+                      " s ([SamplingParameter] RecordTime or --max-time)");
             }));
 }
 

@@ -60,9 +60,6 @@ public:
     // does, with EndReason saying which.
     int64_t MaxRunMs = 0;
     int MaxPictures = 100000;
-    // How long a run goes on after the movie's last frame while a sound the movie started
-    // still plays.
-    int64_t SoundTailMs = 300000;
     // Pen width of the sampling frame when it is shown (see TCutImage).
     std::function<int()> FramePenWidth;
     // Called after every frame the movie enters during the run (progress).
@@ -108,7 +105,7 @@ private:
     void Fail(const std::string& Why);
     void ScheduleEnd(const std::string& Reason);
     void StartBounds();
-    void EndAfterSound(const std::string& Reason);
+    void EndAfterFrame(const std::string& Reason);
     void EndBy(const std::string& Reason);
     void End();
     bool Sampling() const;
@@ -119,7 +116,7 @@ private:
     std::string EndReason_;
     bool EndScheduled_ = false;
     bool LastFrameSeen_ = false;
-    int64_t LastFrameMs_ = 0;
+    int64_t FramesPlayed_ = 0; // frames the movie played during this run
     bool Running_ = false;
     int PicturesTaken_ = 0;
     int SegmentsReported_ = 0;

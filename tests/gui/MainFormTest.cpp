@@ -75,6 +75,7 @@ TEST_F(GuiTest, ActionsCarryCaptionsHintsShortcutsAndEnabledRules) {
         {"acPlay", "开始播放", "开始播放", false},
         {"acConvert", "开始采样", "开始采样", false},
         {"acConvertInfo", "采样信息", "显示采样信息", true},
+        {"acStopBatch", "停止全部", "停止当前文件和列表中其余的文件", false},
         {"acSetting", "参数设置", "参数设置", true},
         {"acShowHintForm", "操作提示", "提示窗体", true},
         {"acAutoUpgrader", "检查更新", "检查更新", false},
@@ -93,7 +94,7 @@ TEST_F(GuiTest, ActionsCarryCaptionsHintsShortcutsAndEnabledRules) {
         EXPECT_EQ(action->isEnabled(), row.enabled) << row.name;
     }
     EXPECT_EQ(f.Action("acShowHintForm")->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_EQ(f.Actions.size(), 27u);
+    EXPECT_EQ(f.Actions.size(), 28u);
     EXPECT_EQ(f.Action("acPlay")->property("imageIndex").toInt(), 12);
     EXPECT_FALSE(f.Action("acPlay")->icon().isNull());
 }

@@ -28,12 +28,21 @@ TEST(ActionStates, CommandWithNothingBehindItStaysDisabled) {
     EXPECT_TRUE(r.shown["acAutoUpgrader"]);
 }
 
-TEST(ActionStates, BusyDisablesEverythingButConvert) {
+// While a Flash run keeps the window busy, its own commands follow their rules (it can be
+// paused and stopped); everything else is off.
+TEST(ActionStates, BusyDisablesEverythingButTheRunsOwnCommands) {
     Recorder r;
+    for (const char* Run : {"acPauseConvert", "acStopConvert", "acStopBatch"})
+        r.states.Add(Run, true, true);
     r.states.EnterBusy();
     EXPECT_TRUE(r.shown["acConvert"]);
+    EXPECT_TRUE(r.shown["acPauseConvert"]);
+    EXPECT_TRUE(r.shown["acStopConvert"]);
+    EXPECT_TRUE(r.shown["acStopBatch"]);
     EXPECT_FALSE(r.shown["acPlay"]);
     EXPECT_FALSE(r.shown["acSetting"]);
+    r.states.SetEnabled("acStopConvert", false); // the run has ended
+    EXPECT_FALSE(r.shown["acStopConvert"]);
 }
 
 // Leaving the busy state used to enable every command, also those the state rules had

@@ -178,7 +178,7 @@ TEST_F(SettingsTest, EnterConfirmsAndEscCancels) {
 
     dialog().LoadFromSettings();
     dialog().show();
-    choose(dialog().cmbCompressionQuality, "40");
+    choose(dialog().cmbCompressionQuality, "60");
     QTest::keyClick(&dialog(), Qt::Key_Escape);
     EXPECT_FALSE(dialog().isVisible());
     EXPECT_EQ(TIniFile(ini).ReadInteger("CompressParams", "CompressGrade", 0), 85);

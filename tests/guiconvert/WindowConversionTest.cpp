@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -135,26 +136,28 @@ TEST(WindowConversion, ABatchOfTwoAvisBecomesTwoDeviceVideosWithProgressShown) {
     EXPECT_TRUE(R.Window->cmbLMSet->isEnabled());
     EXPECT_EQ(R.Window->tlbtnConvert->defaultAction(), R.Window->Action("acConvert"));
     EXPECT_EQ(R.Control().ConvertedInBatch(), 2);
-    // The status bar showed the job's stages while it ran, then its idle text again.
-    const std::string Idle = "操作状态：待编辑状态", Extract = "正在提取图片，请稍候...",
-                      Encode = "正在进行视频编码......";
-    // Stage by stage, file by file, each file's stages ending in the idle text.
+    // The status bar showed the job's stages while it ran, then its idle text again. The
+    // window converts on the direct path: no bitmap extraction stage.
+    const std::string Idle = "操作状态：待编辑状态", Extract = "正在提取图片，请稍候...";
     std::vector<std::string> Seen;
     for (const auto& C : R.Captions)
         if (Seen.empty() || Seen.back() != C)
             Seen.push_back(C);
-    const std::vector<std::string> OneFile = {Extract,
-                                              Idle,
-                                              "正在初始化编码...",
-                                              "正在进行章节编码......",
-                                              "正在进行基准帧编码......",
-                                              "正在进行字幕编码......",
-                                              "正在进行音频编码......",
-                                              Encode,
-                                              Idle};
-    std::vector<std::string> Expected = OneFile;
-    Expected.insert(Expected.end(), OneFile.begin(), OneFile.end());
-    EXPECT_EQ(Seen, Expected);
+    EXPECT_EQ(std::count(Seen.begin(), Seen.end(), Extract), 0);
+    ASSERT_FALSE(Seen.empty());
+    EXPECT_EQ(Seen.back(), Idle);
+    // Each file's container stages, in their order, once per file.
+    const std::vector<std::string> Stages = {"正在初始化编码...", "正在进行章节编码......",
+                                             "正在进行基准帧编码......", "正在进行字幕编码......",
+                                             "正在进行音频编码......"};
+    size_t Found = 0, Next = 0;
+    for (const auto& C : Seen) {
+        if (C == Stages[Next] && ++Next == Stages.size()) {
+            ++Found;
+            Next = 0;
+        }
+    }
+    EXPECT_EQ(Found, 2u);
     EXPECT_EQ(R.Window->pnlBottomLeft->text().toStdString(), Idle);
 }
 

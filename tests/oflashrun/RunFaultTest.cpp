@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 
 using namespace oflashrun;
@@ -450,7 +449,7 @@ TEST_F(RunFault, PauseAndContinueCloseAndReopenTheSegmentation) {
 }
 
 // A movie that loops before its last frame (frame 12 of 24 goes back to frame 1) never
-// ends by itself: the run ends once the movie's stated length has passed, and says so.
+// ends by itself: the run ends once it has played as many frames as the movie has.
 TEST_F(RunFault, AMovieThatLoopsBeforeItsLastFrameEndsAfterItsLength) {
     const fs::path Dir = Prepare();
     omm::swftest::SwfTestWriter Movie(LessonWidth, LessonHeight, 12.0);
@@ -502,37 +501,5 @@ TEST_F(RunFault, ATargetAreaPastTheScreenIsMovedInsideAndTheRunGoesOn) {
     ASSERT_FALSE(Run.port.lines.empty());
     EXPECT_TRUE(Contains(Run.port.lines.front(), "目标区域超出当前机型的屏幕"))
         << Run.port.lines.front();
-    EXPECT_EQ(Compiler.compiled.size(), 1u);
-}
-
-// A still slide with narration: one frame and an event sound of 2 s. The run goes on
-// until the sound has ended, so the courseware has its pictures and its whole sound.
-TEST_F(RunFault, AStillSlideIsSampledUntilItsNarrationEnds) {
-    const fs::path Dir = Prepare();
-    omm::swftest::SwfTestWriter Movie(LessonWidth, LessonHeight, 12.0);
-    const uint16_t Box = Movie.Rect(0, 0, 800, 800, 0x2040C0FF);
-    // 2 s of a 440 Hz tone, 16-bit mono raw PCM at 11 kHz (little-endian samples).
-    std::vector<uint8_t> Pcm;
-    const int Samples = 11025 * 2;
-    for (int I = 0; I < Samples; ++I) {
-        const auto V = int16_t(8000 * std::sin(2 * 3.14159265 * 440 * I / 11025.0));
-        Pcm.push_back(uint8_t(V & 0xFF));
-        Pcm.push_back(uint8_t((V >> 8) & 0xFF));
-    }
-    const uint16_t Voice = Movie.DefineSound(3, 1, true, false, uint32_t(Samples), Pcm);
-    Movie.Place(Box, 1);
-    Movie.StartSound(Voice);
-    Movie.DoAction(omm::swftest::act::Stop());
-    Movie.ShowFrame();
-    Movie.Save((Dir / "slide.swf").string());
-    FakeCompileStep Compiler;
-    Conversion Run(Dir / "slide.swf", Ini(), "LM63", &Compiler);
-    ASSERT_TRUE(Run.Start()) << Run.control.LastError();
-    EXPECT_TRUE(Contains(Run.control.TakeoutRes.EndReason(), "last frame"))
-        << Run.control.TakeoutRes.EndReason();
-    // Four pictures a second while the 2 s sound plays.
-    EXPECT_GE(Run.control.TakeoutRes.PicturesTaken(), 7);
-    EXPECT_LE(Run.control.TakeoutRes.PicturesTaken(), 10);
-    EXPECT_GE(Run.control.TakeoutRes.SoundThread.Control.TotalRecordedMs(), 1900);
     EXPECT_EQ(Compiler.compiled.size(), 1u);
 }

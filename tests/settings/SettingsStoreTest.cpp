@@ -277,6 +277,7 @@ TEST(SettingsStore, FreshFileHasEveryKeyInOrder) {
                                             "PlaySpeed=10",
                                             "Srt=0",
                                             "VideoType=1",
+                                            "ViaFrames=0",
                                             "[SoundInfo]",
                                             "Channels=2",
                                             "SampleRate=22050",

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace omm::test;
 
 namespace {
@@ -38,6 +40,13 @@ TEST(MainWindowPlayback, OpenPlayDrawTheRectangleAndPlayAFlashMovie) {
 
     TMainForm form((dir / "OndrelMediaMaker.ini").string());
     form.show();
+    // A message box must not wait for a click in the test: it is written down instead.
+    std::vector<std::string> boxes;
+    TPublicFunction::SetMessageBoxPresenter([&](const TMessageBoxRequest& R) {
+        boxes.push_back(R.Caption + "|" + R.Text);
+        std::cerr << "message box: " << boxes.back() << "\n";
+        return 1;
+    });
     omm::gui::TMainWindowPlayback playback(form, &mixer);
     playback.Install();
     ASSERT_TRUE(form.ActionStates().Effective("acFileOpen"));
