@@ -203,10 +203,15 @@ int64_t TAviProbe::PlannedFrames(uint64_t FileBytes) const {
 }
 
 void TAviProbe::FillInfo(TVideoInfo& Info, const std::string& File, uint64_t FileBytes) const {
+    FillVideoInfo(Info, File, PlannedFrames(FileBytes), MicroSecPerFrame, Width, Height);
+}
+
+void TAviProbe::FillVideoInfo(TVideoInfo& Info, const std::string& File, int64_t Frames,
+                              int MicroSecPerFrame, int Width, int Height) {
     Info.Reset();
     Info.FileName = File;
     Info.LastError.clear();
-    const int64_t frames = std::min<int64_t>(PlannedFrames(FileBytes), INT32_MAX);
+    const int64_t frames = std::min<int64_t>(Frames, INT32_MAX);
     const double durationMs = double(frames) * MicroSecPerFrame / 1000.0;
     if (durationMs > double(std::numeric_limits<int>::max()))
         throw std::runtime_error("the video lasts longer than can be handled");

@@ -42,6 +42,10 @@ struct TAviProbe {
     static TAviProbe Read(const std::string& File);
     // Fills Info (frames, frame duration, size, durations) from a probe.
     void FillInfo(TVideoInfo& Info, const std::string& File, uint64_t FileBytes) const;
+    // The header facts of a source with Frames frames of MicroSecPerFrame each; throws
+    // when the length cannot be handled. Shared by every kind of source.
+    static void FillVideoInfo(TVideoInfo& Info, const std::string& File, int64_t Frames,
+                              int MicroSecPerFrame, int Width, int Height);
 
 private:
     // Sets the values to plan with from the header and stream values, with the warnings.

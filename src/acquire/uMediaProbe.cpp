@@ -1,5 +1,7 @@
 #include "acquire/uMediaProbe.h"
 
+#include "acquire/uAviProbe.h"
+
 #include "platform/media/FfmpegHandles.h"
 #include "settings/VideoInfoUnit.h"
 
@@ -100,20 +102,7 @@ TMediaProbe TMediaProbe::Read(const std::string& File) {
 }
 
 void TMediaProbe::FillInfo(TVideoInfo& Info, const std::string& File) const {
-    Info.Reset();
-    Info.FileName = File;
-    Info.LastError.clear();
-    const int64_t frames = std::min<int64_t>(Frames, INT32_MAX);
-    const double durationMs = double(frames) * MicroSecPerFrame / 1000.0;
-    if (durationMs > double(std::numeric_limits<int>::max()))
-        throw std::runtime_error("the video lasts longer than can be handled");
-    Info.MicroSecPerFrame = MicroSecPerFrame;
-    Info.TotalFrames = int(frames);
-    Info.Width = Width;
-    Info.Height = Height;
-    Info.DurationMs = int(durationMs);
-    Info.DurationSec = int(durationMs / 1000.0);
-    Info.FramesPerSecond = int(1000000.0 / MicroSecPerFrame);
+    TAviProbe::FillVideoInfo(Info, File, Frames, MicroSecPerFrame, Width, Height);
 }
 
 namespace {
