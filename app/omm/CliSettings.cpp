@@ -46,6 +46,11 @@ std::unique_ptr<TPublic> openRoot(const std::string& configFile, const std::stri
     return root;
 }
 
+std::string settingsModel(const std::string& configFile) {
+    return openRootQuietly(configFile, {})
+        ->PublicConst->SystemParameter->ScriptParameter->ModelName.Name;
+}
+
 std::unique_ptr<TPublic> openVideoRoot(const std::string& configFile, const std::string& Model) {
     std::string model = Model;
     if (model.empty())

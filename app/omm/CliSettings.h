@@ -23,6 +23,10 @@ std::string settingsFilePath(const std::string& configFile);
 // profile. A file that exists but cannot be read raises EIniFileError naming it.
 std::unique_ptr<TPublic> openRoot(const std::string& configFile, const std::string& Model = {});
 
+// The model the settings file last used for OFlash, read without printing its warnings
+// (the root opened afterwards prints them once).
+std::string settingsModel(const std::string& configFile);
+
 // For commands that make device video: openRoot with Model or, when Model is empty, the
 // model last used for video ([SamplingParameter] VideoLMSet). A model that takes no device
 // video raises UsageError when asked for, or std::runtime_error naming the settings file

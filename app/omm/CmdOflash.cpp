@@ -176,8 +176,7 @@ int run(const std::vector<std::string>& args) {
     try {
         std::string model = options.model;
         if (model.empty())
-            model = openRoot(options.configFile)
-                        ->PublicConst->SystemParameter->ScriptParameter->ModelName.Name;
+            model = settingsModel(options.configFile);
         if (!CreateModelSet(model)) {
             progress.Line("omm: settings file " + settingsFilePath(options.configFile) +
                           ": [LMSet] LMSet names the unknown model '" + model + "'");

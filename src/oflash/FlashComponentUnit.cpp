@@ -26,7 +26,7 @@ std::string TSwfPlayerControl::Movie() const {
     return player_.Movie().toStdString();
 }
 bool TSwfPlayerControl::SetMovie(const std::string& path) {
-    return player_.SetMovie(QString::fromStdString(path));
+    return player_.SetMovieFile(path);
 }
 int TSwfPlayerControl::FrameNum() const {
     return player_.FrameNum();

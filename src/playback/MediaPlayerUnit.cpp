@@ -205,6 +205,7 @@ void TMediaPlayer::SetShowTrackBar(bool Value) {
 }
 
 void TMediaPlayer::ShowTime(int Seconds) {
+    shownSecond_ = Seconds;
     if (view_)
         view_->ShowTimeText(MediaTimeText(Seconds, Duration()));
 }
@@ -245,6 +246,9 @@ void TMediaPlayer::OnTrackTick() {
     if (!player_->IsOpen())
         return;
     const int seconds = int(player_->PositionMs() / 1000);
+    if (seconds == shownSecond_ && barMaximum_ == Duration())
+        return;
+    shownSecond_ = seconds;
     barMaximum_ = Duration();
     barPosition_ = std::min(seconds, barMaximum_);
     if (view_)

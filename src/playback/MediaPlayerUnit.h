@@ -118,8 +118,9 @@ public:
 
     omm::media::VideoPlayer& Player() { return *player_; }
     omm::media::VideoPicture& Picture();
-    // Seconds of the bar's period; the display follows the player once a second.
-    static constexpr int TrackInterval = 1000;
+    // The display looks at the player's position this often (ms), so the time it shows
+    // follows the picture within a tick; it is redrawn only when the second changes.
+    static constexpr int TrackInterval = 100;
 
 private:
     bool EnsureOpen();
@@ -128,6 +129,7 @@ private:
     int Duration() const;
 
     TMediaPlayerView* view_;
+    int shownSecond_ = -1; // the second the bar and the time show now
     TWiring wiring_;
     std::unique_ptr<omm::media::VideoPlayer> player_;
     QTimer trackTimer_;

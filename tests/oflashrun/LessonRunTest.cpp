@@ -260,3 +260,22 @@ TEST(LessonCompile, TheCoursewareHoldsTheSampledLesson) {
         }
     }
 }
+
+// File names are bytes: a movie whose name is not UTF-8 (Latin-1 here, as older archives
+// name files) opens under its own name; as the script cannot name its work folder, the
+// run is refused before anything is made, with the real name and what to do.
+TEST(LessonRun, AMovieWhoseNameIsNotUtf8OpensAndIsRefusedForTheRightReason) {
+    TempDir Dir;
+    ASSERT_TRUE(MakeLesson(Dir / "plain.swf", 2)); // the names go to ffmpeg as text
+    const std::string Stem = "le\xe7on";
+    fs::rename(Dir / "plain.swf", Dir / (Stem + ".swf"));
+    WriteIni(Dir / "t.ini", Settings{});
+    Conversion Run(Dir / (Stem + ".swf"), Dir / "t.ini", "LM63");
+    EXPECT_FALSE(Run.Start());
+    const std::string Why = Run.control.LastError();
+    EXPECT_EQ(Why.find("cannot open"), std::string::npos) << Why;
+    EXPECT_NE(Why.find((Dir / Stem).string()), std::string::npos) << "the real name: " << Why;
+    EXPECT_NE(Why.find("move the movie to a folder whose path has none"), std::string::npos)
+        << Why;
+    EXPECT_FALSE(fs::exists(Dir / Stem)) << "nothing was made";
+}

@@ -61,6 +61,26 @@ TEST(OflashCli, ConvertsTheLessonAndGoesOnPastABadFile) {
     EXPECT_FALSE(fs::exists(Dir / "lesson" / "Sound" / "0_0.Mp3"));
 }
 
+TEST(OflashCli, ASettingsWarningIsPrintedOnce) {
+    TempDir Dir;
+    ASSERT_TRUE(MakeLesson(Dir / "lesson.swf", 2));
+    Settings S;
+    WriteIni(Dir / "t.ini", S);
+    const auto Bytes = omm::test::readFile(Dir / "t.ini");
+    std::string Ini(Bytes.begin(), Bytes.end());
+    const std::string Good = "ImageSimplingTimeSpace=" + std::to_string(S.imageMs);
+    Ini.replace(Ini.find(Good), Good.size(), "ImageSimplingTimeSpace=abc");
+    omm::test::writeText(Dir / "t.ini", Ini);
+    const auto R = omm::test::run(Omm(), {"oflash", "--no-compile", "--config",
+                                          (Dir / "t.ini").string(), (Dir / "lesson.swf").string()});
+    EXPECT_EQ(R.exitCode, 0) << R.err;
+    size_t Count = 0;
+    for (size_t At = R.err.find("ImageSimplingTimeSpace=abc"); At != std::string::npos;
+         At = R.err.find("ImageSimplingTimeSpace=abc", At + 1))
+        ++Count;
+    EXPECT_EQ(Count, 1u) << R.err;
+}
+
 TEST(OflashCli, BadUse) {
     TempDir Dir;
     const std::vector<std::vector<std::string>> Cases = {

@@ -1,8 +1,11 @@
 #include "platform/swf/SwfPlayer.h"
 
+#include <QFile>
+
 #include "platform/swf/SwfRenderer.h"
 #include "platform/swf/SwfStage.h"
 
+#include <QFile>
 #include <QPainter>
 
 #include <algorithm>
@@ -37,12 +40,17 @@ void SwfPlayer::Unload() {
 }
 
 bool SwfPlayer::SetMovie(const QString& path) {
+    return SetMovieFile(QFile::encodeName(path).toStdString());
+}
+
+bool SwfPlayer::SetMovieFile(const std::string& fileName) {
     Unload();
     lastError_.clear();
-    if (path.isEmpty())
+    if (fileName.empty())
         return true;
+    const QString path = QString::fromStdString(fileName);
     std::string error;
-    auto movie = SwfMovie::Load(path.toStdString(), error);
+    auto movie = SwfMovie::Load(fileName, error);
     if (!movie) {
         lastError_ = QString::fromStdString(error);
         return false;

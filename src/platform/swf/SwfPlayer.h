@@ -47,6 +47,9 @@ public:
     // movie starts at frame 0 and plays when AutoPlay() is true (the default, as the
     // Flash control does).
     bool SetMovie(const QString& path);
+    // The same for a file name as the file system spells it (its bytes go to the file
+    // system unchanged, so a name that is not valid UTF-8 still opens).
+    bool SetMovieFile(const std::string& fileName);
     // Loads an already read movie (tests, tools).
     void SetMovieData(std::shared_ptr<const SwfMovie> movie, const QString& path = {});
     QString Movie() const { return path_; }
