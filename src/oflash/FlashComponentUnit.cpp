@@ -28,6 +28,9 @@ std::string TSwfPlayerControl::Movie() const {
 bool TSwfPlayerControl::SetMovie(const std::string& path) {
     return player_.SetMovieFile(path);
 }
+int64_t TSwfPlayerControl::SoundMsLeft() const {
+    return sound_ ? sound_->EventSoundMsLeft() : 0;
+}
 int TSwfPlayerControl::FrameNum() const {
     return player_.FrameNum();
 }

@@ -36,6 +36,9 @@ public:
     virtual void Forward() = 0;
     virtual bool IsPlaying() const = 0;
     virtual void Zoom(int percent) = 0;
+    // Milliseconds until the sounds the movie started (event sounds, not its stream)
+    // have played their current pass; 0 when none plays.
+    virtual int64_t SoundMsLeft() const { return 0; }
 };
 
 // The control over our own SWF player, with the movie's sound played through the mixer
@@ -64,6 +67,7 @@ public:
     void Forward() override;
     bool IsPlaying() const override;
     void Zoom(int percent) override;
+    int64_t SoundMsLeft() const override;
 
 private:
     omm::swf::SwfPlayer& player_;
@@ -87,6 +91,8 @@ public:
     void Rewind();
     void StepForward();
     bool IsPlaying() const;
+    // See TFlashControl::SoundMsLeft (0 without a control).
+    int64_t SoundMsLeft() const { return Flash ? Flash->SoundMsLeft() : 0; }
     // Read afresh on every call: callers poll it from loops and timers.
     bool AtLastFrame() const;
     void SetLoop(bool Flag);

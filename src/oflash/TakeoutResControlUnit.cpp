@@ -62,10 +62,9 @@ TTakeoutResControl::TTakeoutResControl(const TOFlashRunContext& Context,
         if (EndWhenMovieStops && !EndScheduled_ && State_() == TFlashConvertState::fcSampling &&
             !Context_.Flash.IsPlaying()) {
             EndScheduled_ = true;
-            EndReason_ = "the movie stopped by itself at frame " +
-                         std::to_string(Context_.Player.CurrentFrame() + 1) + " of " +
-                         std::to_string(Context_.Player.TotalFrames());
-            SetStopRequested(true);
+            EndAfterSounds("the movie stopped by itself at frame " +
+                           std::to_string(Context_.Player.CurrentFrame() + 1) + " of " +
+                           std::to_string(Context_.Player.TotalFrames()));
         }
     };
     SoundThread.Control.WM_SOUNDSAMPLED = [this](const TSoundReturnPath& R) { OnSoundSampled(R); };
@@ -266,12 +265,25 @@ void TTakeoutResControl::ScheduleEnd(const std::string& Reason) {
 }
 
 void TTakeoutResControl::EndAfterFrame(const std::string& Reason) {
-    Context_.Clock.AfterCurrentFrame([this, Reason] {
-        if (StopRequested || !Running_)
-            return;
+    Context_.Clock.AfterCurrentFrame([this, Reason] { EndAfterSounds(Reason); });
+}
+
+// A movie that reaches its end while a sound it started still plays (a still slide with
+// its narration) is sampled until that sound has played its current pass; the bounds of
+// StartBounds still hold.
+void TTakeoutResControl::EndAfterSounds(const std::string& Reason) {
+    if (StopRequested || !Running_)
+        return;
+    const int64_t Left = Context_.Flash.SoundMsLeft();
+    if (Left <= 0) {
         EndReason_ = Reason;
         SetStopRequested(true);
-    });
+        return;
+    }
+    const int Wait = int(std::min<int64_t>(Left, std::numeric_limits<int>::max()));
+    BoundTimers_.push_back(Context_.Clock.StartTimer(Wait, TClockOrder::MovieEnd, [this, Reason] {
+        EndBy(Reason + " and the end of the sound it was still playing");
+    }));
 }
 
 bool TTakeoutResControl::Start(std::function<void()> Ended) {

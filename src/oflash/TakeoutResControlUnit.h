@@ -106,6 +106,7 @@ private:
     void ScheduleEnd(const std::string& Reason);
     void StartBounds();
     void EndAfterFrame(const std::string& Reason);
+    void EndAfterSounds(const std::string& Reason);
     void EndBy(const std::string& Reason);
     void End();
     bool Sampling() const;

@@ -7,11 +7,13 @@
 #include "oflash/FlashResManagerUnit.h"
 #include "oflash/OwfFormat.h"
 #include "oflash/ScriptCompileFactoryUnit.h"
+#include "swf/SwfTestWriter.h"
 
 #include <QEventLoop>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace oflashrun;
@@ -275,7 +277,51 @@ TEST(LessonRun, AMovieWhoseNameIsNotUtf8OpensAndIsRefusedForTheRightReason) {
     const std::string Why = Run.control.LastError();
     EXPECT_EQ(Why.find("cannot open"), std::string::npos) << Why;
     EXPECT_NE(Why.find((Dir / Stem).string()), std::string::npos) << "the real name: " << Why;
-    EXPECT_NE(Why.find("move the movie to a folder whose path has none"), std::string::npos)
-        << Why;
+    EXPECT_NE(Why.find("move the movie to a folder whose path has none"), std::string::npos) << Why;
     EXPECT_FALSE(fs::exists(Dir / Stem)) << "nothing was made";
+}
+
+// A still slide with its narration: one frame, and an event sound the frame starts. The
+// run samples until the sound has played, not only the frame's twelfth of a second; a
+// movie whose sounds end with it ends at its last frame as before.
+TEST(LessonRun, AStillSlideIsSampledUntilItsNarrationEnds) {
+    struct Case {
+        int SoundMs;
+        int MinPictures, MaxPictures;
+        bool WaitsForSound;
+    } Cases[] = {{3000, 11, 13, true}, {0, 0, 1, false}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.SoundMs);
+        TempDir Dir;
+        omm::swftest::SwfTestWriter W(LessonWidth, LessonHeight, 12.0);
+        W.Place(W.Rect(0, 0, LessonWidth * 20, LessonHeight * 20, 0xff0000ff), 1);
+        if (C.SoundMs > 0) {
+            // Uncompressed 16-bit mono at 22 kHz: a 440 Hz tone.
+            const uint32_t Samples = uint32_t(22050 * C.SoundMs / 1000);
+            std::vector<uint8_t> Pcm;
+            for (uint32_t I = 0; I < Samples; ++I) {
+                const auto V = int16_t(8000 * std::sin(2 * M_PI * 440 * I / 22050.0));
+                Pcm.push_back(uint8_t(V & 0xff));
+                Pcm.push_back(uint8_t((uint16_t(V) >> 8) & 0xff));
+            }
+            W.StartSound(W.DefineSound(3, 2, true, false, Samples, Pcm));
+        }
+        W.ShowFrame();
+        W.Save((Dir / "slide.swf").string());
+        WriteIni(Dir / "t.ini", Settings{});
+        Conversion Run(Dir / "slide.swf", Dir / "t.ini", "LM63");
+        const bool Ok = Run.Start();
+        const TTakeoutResControl& Takeout = Run.control.TakeoutRes;
+        if (C.WaitsForSound) {
+            ASSERT_TRUE(Ok) << Run.control.LastError();
+            EXPECT_NE(Takeout.EndReason().find("the end of the sound"), std::string::npos)
+                << Takeout.EndReason();
+            EXPECT_GE(Takeout.SoundThread.Control.TotalRecordedMs(), C.SoundMs - 100);
+        }
+        if (!C.WaitsForSound) {
+            EXPECT_EQ(Takeout.EndReason(), "the movie's last frame");
+        }
+        EXPECT_GE(Takeout.PicturesTaken(), C.MinPictures) << Takeout.EndReason();
+        EXPECT_LE(Takeout.PicturesTaken(), C.MaxPictures) << Takeout.EndReason();
+    }
 }

@@ -359,6 +359,19 @@ bool AudioMixer::isSoundPlaying(uint64_t owner, int sound) const {
     });
 }
 
+int64_t AudioMixer::clipMsLeftInPass(uint64_t owner) const {
+    std::lock_guard lock(voiceMutex_);
+    const int64_t now = position_.load();
+    int64_t frames = 0;
+    for (const auto& [id, clip] : clips_) {
+        if (clip->options.owner != owner || clip->done())
+            continue;
+        const int64_t wait = clip->startAt > now ? clip->startAt - now : 0;
+        frames = std::max(frames, wait + int64_t(clip->outFrame - clip->frame));
+    }
+    return (frames * 1000 + MixFormat.sampleRate - 1) / MixFormat.sampleRate;
+}
+
 size_t AudioMixer::voiceCount() const {
     std::lock_guard lock(voiceMutex_);
     return clips_.size() + sources_.size() + streams_.size();

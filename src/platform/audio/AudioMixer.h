@@ -126,6 +126,10 @@ public:
     void stopOwner(uint64_t owner, int sound = -1);
     bool isPlaying(VoiceId voice) const;
     bool isSoundPlaying(uint64_t owner, int sound) const;
+    // Milliseconds until the whole sounds of `owner` now playing (not fed or streamed
+    // ones) reach the end of the pass they are in; 0 when none plays. A looping sound
+    // counts to the end of its current loop only.
+    int64_t clipMsLeftInPass(uint64_t owner) const;
     size_t voiceCount() const;
 
     // Frames mixed since the mixer started: the mixer's clock.

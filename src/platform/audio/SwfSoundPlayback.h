@@ -31,6 +31,9 @@ public:
     // Silences every sound of the movie now playing.
     void StopAll();
     uint64_t Owner() const { return owner_; }
+    // Milliseconds until the event sounds the movie started finish their current pass
+    // (0: none plays).
+    int64_t EventSoundMsLeft() const { return mixer_.clipMsLeftInPass(owner_); }
     // The last sound that could not be decoded, for diagnostics; playback goes on
     // without it.
     const std::string& LastError() const { return lastError_; }
