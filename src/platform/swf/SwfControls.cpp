@@ -18,6 +18,8 @@ enum PlaceFlag : uint8_t {
 };
 // PlaceObject3's second flag byte (the ones that change what follows).
 enum Place3Flag : uint8_t {
+    Place3HasFilterList = 0x01,
+    Place3HasBlendMode = 0x02,
     Place3HasClassName = 0x08,
     Place3HasImage = 0x10,
 };
@@ -73,6 +75,13 @@ bool SkipFilters(SwfBitReader& r) {
 
 } // namespace
 
+SwfBlendMode BlendModeOf(uint8_t value) {
+    if (value < static_cast<uint8_t>(SwfBlendMode::Layer) ||
+        value > static_cast<uint8_t>(SwfBlendMode::HardLight))
+        return SwfBlendMode::Normal;
+    return static_cast<SwfBlendMode>(value);
+}
+
 SwfPlaceObject ParsePlaceObject(const SwfTag& tag) {
     SwfBitReader r(tag.body);
     SwfPlaceObject place;
@@ -102,8 +111,15 @@ SwfPlaceObject ParsePlaceObject(const SwfTag& tag) {
             place.name = r.String();
         if (flags & PlaceHasClipDepth)
             place.clipDepth = r.U16();
+        if ((flags2 & Place3HasFilterList) && !SkipFilters(r))
+            place.damaged = true;
+        if ((flags2 & Place3HasBlendMode) && !place.damaged) {
+            uint8_t mode = r.U8();
+            if (!r.Overrun())
+                place.blend = BlendModeOf(mode);
+        }
     }
-    place.damaged = r.Overrun();
+    place.damaged = place.damaged || r.Overrun();
     return place;
 }
 

@@ -10,6 +10,26 @@
 
 namespace omm::swf {
 
+// How an object's picture meets what lies below it (PlaceObject3's BlendMode; 0 and 1
+// are both normal, unknown values draw as normal).
+enum class SwfBlendMode : uint8_t {
+    Normal = 1,
+    Layer = 2,
+    Multiply = 3,
+    Screen = 4,
+    Lighten = 5,
+    Darken = 6,
+    Difference = 7,
+    Add = 8,
+    Subtract = 9,
+    Invert = 10,
+    Alpha = 11,
+    Erase = 12,
+    Overlay = 13,
+    HardLight = 14,
+};
+SwfBlendMode BlendModeOf(uint8_t value);
+
 // A PlaceObject, PlaceObject2 or PlaceObject3: the fields it carries.
 struct SwfPlaceObject {
     uint16_t depth = 0;
@@ -20,7 +40,8 @@ struct SwfPlaceObject {
     std::optional<uint16_t> ratio;
     std::optional<std::string> name;
     std::optional<uint16_t> clipDepth;
-    bool damaged = false; // the tag ended before its fields did
+    std::optional<SwfBlendMode> blend; // PlaceObject3 only
+    bool damaged = false;              // the tag ended before its fields did
 };
 SwfPlaceObject ParsePlaceObject(const SwfTag& tag);
 

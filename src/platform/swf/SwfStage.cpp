@@ -409,6 +409,8 @@ void SwfStage::Place(const std::shared_ptr<Instance>& inst, const SwfTag& tag,
             obj.name = *place.name;
         if (place.clipDepth)
             obj.clipDepth = *place.clipDepth;
+        if (place.blend)
+            obj.blend = *place.blend;
     };
     if (!place.id) {
         if (it == inst->list.end())
@@ -427,6 +429,7 @@ void SwfStage::Place(const std::shared_ptr<Instance>& inst, const SwfTag& tag,
         obj.ratio = it->second.ratio;
         obj.hasRatio = it->second.hasRatio;
         obj.clipDepth = it->second.clipDepth;
+        obj.blend = it->second.blend;
         obj.name = it->second.name;
     }
     obj.depth = depth;

@@ -56,6 +56,7 @@ public:
         uint16_t ratio = 0;
         bool hasRatio = false;
         uint16_t clipDepth = 0;
+        SwfBlendMode blend = SwfBlendMode::Normal;
         std::string name;
         std::shared_ptr<Instance> sprite;
     };
