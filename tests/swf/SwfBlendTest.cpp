@@ -1,9 +1,12 @@
-// Blend modes of PlaceObject3: the mode byte read after the filter list, and each mode
-// drawn with its arithmetic over a known colour. The PlaceObject3 tags are written out
+// Blend modes and colour-matrix filters of PlaceObject3: the mode byte read after the
+// filter list, each mode drawn with its arithmetic over a known colour, and colour
+// matrices applied to an object's pixels. The PlaceObject3 tags are written out
 // byte by byte from the format's table; the rectangles come from the test writer.
 
 #include "platform/swf/SwfControls.h"
 #include "swf/SwfTestSupport.h"
+
+#include <bit>
 
 using namespace omm::swf;
 using namespace omm::swftest;
@@ -160,3 +163,96 @@ INSTANTIATE_TEST_SUITE_P(Modes, SwfBlendLayer,
                          ::testing::Values(LayerCase{"Alpha", 11, Qt::blue, QColor(200, 100, 50)},
                                            LayerCase{"Erase", 12, QColor(200, 100, 50), Qt::blue}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// PlaceObject3 of a new character with a filter list of one colour matrix: flags
+// HasCharacter (0x02); flags2 HasFilterList (0x01); depth; id; 1 filter of type 6; its
+// 20 FLOATs, little-endian.
+std::vector<uint8_t> Place3ColorMatrix(uint16_t id, uint16_t depth, const SwfColorMatrix& m) {
+    std::vector<uint8_t> body = {0x02,
+                                 0x01,
+                                 static_cast<uint8_t>(depth),
+                                 static_cast<uint8_t>(depth >> 8),
+                                 static_cast<uint8_t>(id),
+                                 static_cast<uint8_t>(id >> 8),
+                                 0x01,
+                                 0x06};
+    for (float v : m) {
+        auto bits = std::bit_cast<uint32_t>(v);
+        for (int i = 0; i < 4; ++i)
+            body.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    }
+    return body;
+}
+
+struct MatrixCase {
+    const char* name;
+    SwfColorMatrix matrix;
+    QColor expected; // of a red square over white
+};
+void PrintTo(const MatrixCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SwfColorMatrixFilter : public ::testing::TestWithParam<MatrixCase> {};
+
+} // namespace
+
+TEST(SwfBlend, ColourMatrixIsReadFromTheFilterList) {
+    SwfColorMatrix m{};
+    for (size_t i = 0; i < m.size(); ++i)
+        m[i] = static_cast<float>(i) * 0.5f - 3;
+    SwfPlaceObject place = Parse(Place3ColorMatrix(4, 2, m));
+    EXPECT_FALSE(place.damaged);
+    ASSERT_TRUE(place.colorMatrices);
+    ASSERT_EQ(place.colorMatrices->size(), 1u);
+    EXPECT_EQ(place.colorMatrices->front(), m);
+    EXPECT_FALSE(place.blend);
+    // Cut inside the matrix.
+    auto cut = Place3ColorMatrix(4, 2, m);
+    cut.resize(cut.size() - 3);
+    EXPECT_TRUE(Parse(cut).damaged);
+}
+
+TEST_P(SwfColorMatrixFilter, RedSquare) {
+    SwfTestWriter w(100, 100);
+    w.Background(0xFFFFFF);
+    uint16_t red = w.Rect(20 * Twips, 20 * Twips, 60 * Twips, 60 * Twips, Red);
+    w.Tag(TagPlaceObject3Code, Place3ColorMatrix(red, 1, GetParam().matrix));
+    w.ShowFrame();
+    QImage image = Draw(w);
+    QColor got = image.pixelColor(50, 50);
+    EXPECT_TRUE(Near(got, GetParam().expected, 3))
+        << GetParam().name << ": " << got.name().toStdString() << ", expected "
+        << GetParam().expected.name().toStdString();
+    EXPECT_PIXEL(image, 10, 10, Qt::white); // the filter leaves the stage around alone
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrices, SwfColorMatrixFilter,
+    ::testing::Values(MatrixCase{"Identity",
+                                 {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0},
+                                 QColor(255, 0, 0)},
+                      // Colours zeroed, alpha kept: the red square turns black.
+                      MatrixCase{"Black",
+                                 {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+                                 QColor(0, 0, 0)},
+                      // Red and blue swapped.
+                      MatrixCase{"Swap",
+                                 {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+                                 QColor(0, 0, 255)},
+                      // Luminance weights in every colour row: grey of 0.3 x 255.
+                      MatrixCase{"Grey",
+                                 {0.3f, 0.59f, 0.11f, 0, 0, 0.3f, 0.59f, 0.11f, 0, 0,
+                                  0.3f, 0.59f, 0.11f, 0, 0, 0,    0,     0,     1, 0},
+                                 QColor(77, 77, 77)},
+                      // Offsets: green +100, blue +300 (clamped to 255).
+                      MatrixCase{"Offsets",
+                                 {1, 0, 0, 0, 0, 0, 1, 0, 0, 100, 0, 0, 1, 0, 300, 0, 0, 0, 1, 0},
+                                 QColor(255, 100, 255)},
+                      // Half the alpha: red at half strength over white.
+                      MatrixCase{"HalfAlpha",
+                                 {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.5f, 0},
+                                 QColor(255, 128, 128)}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -36,9 +36,10 @@ enum class FilterType : uint8_t {
     GradientBevel = 7,
 };
 
-// Skips a FILTERLIST (button records of SWF 8): the filters are not drawn, but their
-// sizes differ by kind and the next record starts after them.
-bool SkipFilters(SwfBitReader& r) {
+// Reads a FILTERLIST: the colour matrices go to colorMatrices (when given); the other
+// kinds are passed over (their sizes differ by kind and the next field starts after
+// them). False when the list is damaged.
+bool ReadFilters(SwfBitReader& r, std::vector<SwfColorMatrix>* colorMatrices) {
     int count = r.U8();
     for (int i = 0; i < count && !r.Overrun(); ++i) {
         switch (static_cast<FilterType>(r.U8())) {
@@ -63,9 +64,14 @@ bool SkipFilters(SwfBitReader& r) {
             r.Skip(8 + cells * 4 + 4 + 1);
             break;
         }
-        case FilterType::ColorMatrix:
-            r.Skip(80);
+        case FilterType::ColorMatrix: {
+            SwfColorMatrix m;
+            for (float& v : m)
+                v = r.Float();
+            if (colorMatrices && !r.Overrun())
+                colorMatrices->push_back(m);
             break;
+        }
         default:
             return false;
         }
@@ -111,8 +117,11 @@ SwfPlaceObject ParsePlaceObject(const SwfTag& tag) {
             place.name = r.String();
         if (flags & PlaceHasClipDepth)
             place.clipDepth = r.U16();
-        if ((flags2 & Place3HasFilterList) && !SkipFilters(r))
-            place.damaged = true;
+        if (flags2 & Place3HasFilterList) {
+            place.colorMatrices.emplace();
+            if (!ReadFilters(r, &*place.colorMatrices))
+                place.damaged = true;
+        }
         if ((flags2 & Place3HasBlendMode) && !place.damaged) {
             uint8_t mode = r.U8();
             if (!r.Overrun())
@@ -145,7 +154,7 @@ std::shared_ptr<SwfButton> ParseButton(const SwfTag& tag) {
         rec.matrix = ReadMatrix(r);
         if (two) {
             rec.cx = ReadColorTransform(r, true);
-            if (hasFilters && !SkipFilters(r))
+            if (hasFilters && !ReadFilters(r, nullptr))
                 break;
             if (hasBlend)
                 r.U8();

@@ -4,6 +4,7 @@
 
 #include "platform/swf/SwfTypes.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ enum class SwfBlendMode : uint8_t {
 };
 SwfBlendMode BlendModeOf(uint8_t value);
 
+// A colour-matrix filter: four rows of five numbers giving red, green, blue and alpha
+// (0..255, not premultiplied) from the four channels and an offset.
+using SwfColorMatrix = std::array<float, 20>;
+
 // A PlaceObject, PlaceObject2 or PlaceObject3: the fields it carries.
 struct SwfPlaceObject {
     uint16_t depth = 0;
@@ -41,7 +46,10 @@ struct SwfPlaceObject {
     std::optional<std::string> name;
     std::optional<uint16_t> clipDepth;
     std::optional<SwfBlendMode> blend; // PlaceObject3 only
-    bool damaged = false;              // the tag ended before its fields did
+    // The colour-matrix filters of a PlaceObject3's filter list, in order (present when
+    // the tag has a list; the other kinds of filter are not drawn).
+    std::optional<std::vector<SwfColorMatrix>> colorMatrices;
+    bool damaged = false; // the tag ended before its fields did
 };
 SwfPlaceObject ParsePlaceObject(const SwfTag& tag);
 

@@ -1,5 +1,6 @@
-// Blend modes: an object whose mode is not normal is drawn alone into a layer the size
-// of the target, and the layer is then combined with the pixels below it. Qt's
+// Blend modes and filters: an object whose mode is not normal, or that has filters, is
+// drawn alone into a layer the size of the target, filtered, and the layer is then
+// combined with the pixels below it. Qt's
 // composition modes do most modes with the format's arithmetic (premultiplied, per
 // channel, clamped); subtract is worked out here, and alpha and erase act on the layer
 // of the parent object.
@@ -9,6 +10,7 @@
 #include <QPaintDevice>
 
 #include <algorithm>
+#include <cmath>
 
 namespace omm::swf {
 
@@ -66,6 +68,29 @@ void Subtract(QImage& below, const QImage& layer) {
     }
 }
 
+// A colour-matrix filter on a premultiplied layer: each covered pixel's channels
+// (0..255, not premultiplied) mixed by the matrix rows, plus the offsets, clamped.
+// Uncovered pixels stay transparent.
+void ApplyColorMatrix(QImage& layer, const SwfColorMatrix& m) {
+    for (int y = 0; y < layer.height(); ++y) {
+        auto* px = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            if (qAlpha(px[x]) == 0)
+                continue;
+            QRgb c = qUnpremultiply(px[x]);
+            const float in[4] = {static_cast<float>(qRed(c)), static_cast<float>(qGreen(c)),
+                                 static_cast<float>(qBlue(c)), static_cast<float>(qAlpha(c))};
+            int out[4];
+            for (int row = 0; row < 4; ++row) {
+                const float* k = &m[static_cast<size_t>(row) * 5];
+                float v = k[0] * in[0] + k[1] * in[1] + k[2] * in[2] + k[3] * in[3] + k[4];
+                out[row] = static_cast<int>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+            }
+            px[x] = qPremultiply(qRgba(out[0], out[1], out[2], out[3]));
+        }
+    }
+}
+
 } // namespace
 
 void SwfRenderer::DrawBlended(QPainter& p, const DisplayObject& obj, const QTransform& m,
@@ -89,7 +114,11 @@ void SwfRenderer::DrawBlended(QPainter& p, const DisplayObject& obj, const QTran
         QPainter lp(&layer);
         lp.setRenderHints(p.renderHints());
         DrawContent(lp, obj, m, cx, nesting);
+        lp.end();
+        for (const SwfColorMatrix& matrix : obj.colorMatrices)
+            ApplyColorMatrix(layer, matrix);
         if (mode == SwfBlendMode::Invert) {
+            lp.begin(&layer);
             // White wherever the object covers: difference with white inverts below.
             lp.resetTransform();
             lp.setCompositionMode(QPainter::CompositionMode_SourceIn);

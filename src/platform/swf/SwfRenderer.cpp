@@ -196,7 +196,7 @@ void SwfRenderer::DrawObject(QPainter& p, const DisplayObject& obj, const QTrans
     SwfColorTransform cx = parentCx.After(obj.cx);
     if (cx.mult[3] <= 0 && cx.add[3] <= 0)
         return; // fully transparent
-    if (obj.blend == SwfBlendMode::Normal)
+    if (obj.blend == SwfBlendMode::Normal && obj.colorMatrices.empty())
         DrawContent(p, obj, m, cx, nesting);
     else
         DrawBlended(p, obj, m, cx, nesting);

@@ -43,8 +43,9 @@ private:
     // The object's own picture, whatever its blend mode.
     void DrawContent(QPainter& p, const DisplayObject& obj, const QTransform& m,
                      const SwfColorTransform& cx, int nesting);
-    // An object with a blend mode other than normal: drawn into a layer of the target's
-    // size, then combined with what lies below (SwfDrawBlend.cpp).
+    // An object with a blend mode other than normal or with filters: drawn into a layer
+    // of the target's size, filtered, then combined with what lies below
+    // (SwfDrawBlend.cpp).
     void DrawBlended(QPainter& p, const DisplayObject& obj, const QTransform& m,
                      const SwfColorTransform& cx, int nesting);
     void DrawShape(QPainter& p, SwfDrawableShape& shape, const QTransform& m,

@@ -411,6 +411,8 @@ void SwfStage::Place(const std::shared_ptr<Instance>& inst, const SwfTag& tag,
             obj.clipDepth = *place.clipDepth;
         if (place.blend)
             obj.blend = *place.blend;
+        if (place.colorMatrices)
+            obj.colorMatrices = *place.colorMatrices;
     };
     if (!place.id) {
         if (it == inst->list.end())
@@ -430,6 +432,7 @@ void SwfStage::Place(const std::shared_ptr<Instance>& inst, const SwfTag& tag,
         obj.hasRatio = it->second.hasRatio;
         obj.clipDepth = it->second.clipDepth;
         obj.blend = it->second.blend;
+        obj.colorMatrices = it->second.colorMatrices;
         obj.name = it->second.name;
     }
     obj.depth = depth;

@@ -57,6 +57,7 @@ public:
         bool hasRatio = false;
         uint16_t clipDepth = 0;
         SwfBlendMode blend = SwfBlendMode::Normal;
+        std::vector<SwfColorMatrix> colorMatrices; // filters, applied in order
         std::string name;
         std::shared_ptr<Instance> sprite;
     };
