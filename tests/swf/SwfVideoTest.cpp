@@ -53,6 +53,7 @@ std::vector<uint8_t> Be24(size_t v) {
 struct Vp6Case {
     const char* name;
     uint8_t codec;                          // DefineVideoStream's CodecID
+    uint8_t width, height;                  // DefineVideoStream's size
     std::vector<std::vector<uint8_t>> data; // each frame's VideoData as the movie holds it
 };
 void PrintTo(const Vp6Case& c, std::ostream* os) {
@@ -63,20 +64,27 @@ std::vector<Vp6Case> Cases() {
     auto key = KeyFrame(37, 11), inter = InterFrame(91, 3);
     auto alphaKey = KeyFrame(53, 7), alphaInter = InterFrame(29, 5);
     return {
-        {"Vp6", 4, {key, inter}},
+        {"Vp6", 4, 30, 20, {key, inter}},
+        // A stream larger than its 32 x 32 coded picture: the picture is stretched to it.
+        {"Vp6Stretched", 4, 64, 48, {key, inter}},
         // OffsetToAlpha (UI24), the colour frame, then the alpha frame.
         {"Vp6Alpha",
          5,
+         30,
+         20,
          {Join({Be24(key.size()), key, alphaKey}), Join({Be24(inter.size()), inter, alphaInter})}},
     };
 }
 
 // The same frames in an FLV file: each video tag body is the frame-type/codec byte,
-// the size adjustment byte (2 columns and 12 rows cut from 32 x 32), then the packet.
-std::vector<uint8_t> Flv(uint8_t codec, const std::vector<std::vector<uint8_t>>& frames) {
+// the size adjustment byte (columns cut from the right in its high four bits, rows from
+// the bottom in its low four), then the packet.
+std::vector<uint8_t> Flv(uint8_t codec, uint8_t adjust,
+                         const std::vector<std::vector<uint8_t>>& frames) {
     std::vector<uint8_t> out = {'F', 'L', 'V', 1, 1, 0, 0, 0, 9, 0, 0, 0, 0};
     for (size_t i = 0; i < frames.size(); ++i) {
-        auto body = Join({{static_cast<uint8_t>((i == 0 ? 0x10 : 0x20) | codec), 0x2C}, frames[i]});
+        auto body =
+            Join({{static_cast<uint8_t>((i == 0 ? 0x10 : 0x20) | codec), adjust}, frames[i]});
         auto tag = Join({{9}, Be24(body.size()), Be24(i * 83), {0, 0, 0, 0}, body});
         out.insert(out.end(), tag.begin(), tag.end());
         auto size = Join({{0}, Be24(tag.size())});
@@ -85,14 +93,14 @@ std::vector<uint8_t> Flv(uint8_t codec, const std::vector<std::vector<uint8_t>>&
     return out;
 }
 
-// A 30 x 20 pixel movie on white showing the stream at depth 1, one frame per
+// A movie of the stream's size on white showing the stream at depth 1, one frame per
 // video frame.
 SwfTestWriter Movie(const Vp6Case& c) {
-    SwfTestWriter w(30, 20);
+    SwfTestWriter w(c.width, c.height);
     w.Background(0xFFFFFF);
-    // DefineVideoStream: id 1, frames, width 30, height 20, flags 0, codec.
-    w.Tag(60, {0x01, 0x00, static_cast<uint8_t>(c.data.size()), 0x00, 30, 0x00, 20, 0x00, 0x00,
-               c.codec});
+    // DefineVideoStream: id 1, frames, width, height, flags 0, codec.
+    w.Tag(60, {0x01, 0x00, static_cast<uint8_t>(c.data.size()), 0x00, c.width, 0x00, c.height, 0x00,
+               0x00, c.codec});
     for (size_t i = 0; i < c.data.size(); ++i) {
         // VideoFrame: stream 1, frame number, data.
         w.Tag(61, Join({{0x01, 0x00, static_cast<uint8_t>(i), 0x00}, c.data[i]}));
@@ -110,13 +118,19 @@ class SwfVp6 : public ::testing::TestWithParam<Vp6Case> {};
 TEST_P(SwfVp6, FramesMatchFfmpegsDecodingOfTheSameFrames) {
     const Vp6Case& c = GetParam();
     TempDir dir;
-    omm::test::writeFile(dir / "video.flv", Flv(c.codec, c.data));
+    // Within 16 pixels of the coded 32 x 32 the decoder crops; beyond, FFmpeg's scaler
+    // stretches.
+    const int W = c.width, H = c.height;
+    const bool crops = W > 16 && W <= 32 && H > 16 && H <= 32;
+    uint8_t adjust = crops ? static_cast<uint8_t>((32 - W) << 4 | (32 - H)) : 0;
+    std::string scale = "scale=" + std::to_string(W) + ":" + std::to_string(H) +
+                        ":flags=bilinear+full_chroma_int+accurate_rnd";
+    omm::test::writeFile(dir / "video.flv", Flv(c.codec, adjust, c.data));
     // FFmpeg's accurate conversion, as the player converts: chroma for every pixel.
-    ASSERT_TRUE(ffmpeg({"-f", "flv", "-i", (dir / "video.flv").string(), "-fps_mode", "passthrough",
-                        "-vf", "scale=flags=bilinear+full_chroma_int+accurate_rnd", "-f",
-                        "rawvideo", "-pix_fmt", "rgba", (dir / "frames.rgba").string()}));
+    ASSERT_TRUE(
+        ffmpeg({"-f", "flv", "-i", (dir / "video.flv").string(), "-fps_mode", "passthrough", "-vf",
+                scale, "-f", "rawvideo", "-pix_fmt", "rgba", (dir / "frames.rgba").string()}));
     auto raw = omm::test::readFile(dir / "frames.rgba");
-    constexpr int W = 30, H = 20;
     ASSERT_EQ(raw.size(), c.data.size() * W * H * 4);
 
     SwfPlayer player;
