@@ -395,3 +395,42 @@ INSTANTIATE_TEST_SUITE_P(
                                  QColor(170, 0, 85),
                                  Qt::red}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// DefineShape4's UsesFillWindingRule: two squares of one fill, both drawn clockwise,
+// overlap between 40 and 60 pixels. The non-zero rule fills the overlap; without the
+// flag the even-odd rule leaves it empty.
+struct WindingCase {
+    const char* name;
+    std::string flags; // the byte after the edge bounds
+    QColor overlap;
+};
+void PrintTo(const WindingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SwfHandWrittenWinding : public ::testing::TestWithParam<WindingCase> {};
+
+TEST_P(SwfHandWrittenWinding, OverlapOfOneFill) {
+    auto movie =
+        Movie({"46 57 53 08  5b 00 00 00", Stage100, WhiteBackground,
+               // DefineShape4, 53 bytes: id 1, shape and edge bounds 400..1600 twips.
+               "f5 14  01 00  60 c8 32 00 c8 32 00  60 c8 32 00 c8 32 00", GetParam().flags,
+               // One fill style, solid blue; no line styles; 1 fill bit, 0 line bits.
+               "01  00 00 00 ff ff  00  10",
+               // Move to 400,400 with fill1 = 1; lines +800 x, +800 y, -800 x, -800 y;
+               // move to 800,800; the same four lines; end of shape.
+               "15 4c 83 21 e4 64 1c ac 83 92 70 72 ce 00 56 c8 19 07 23 20 e5 64 1c 93 "
+               "83 96 70 00",
+               PlaceId1Depth1, ShowFrameAndEnd});
+    ASSERT_TRUE(movie);
+    QImage image = Draw(movie);
+    EXPECT_PIXEL(image, 30, 30, Qt::blue);
+    EXPECT_PIXEL(image, 70, 70, Qt::blue);
+    EXPECT_PIXEL(image, 30, 70, Qt::white);
+    EXPECT_PIXEL(image, 50, 50, GetParam().overlap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SwfHandWrittenWinding,
+                         ::testing::Values(WindingCase{"NonZero", "04", Qt::blue},
+                                           WindingCase{"EvenOdd", "00", Qt::white}),
+                         [](const auto& info) { return std::string(info.param.name); });

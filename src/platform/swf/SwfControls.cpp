@@ -18,6 +18,8 @@ enum PlaceFlag : uint8_t {
 };
 // PlaceObject3's second flag byte (the ones that change what follows).
 enum Place3Flag : uint8_t {
+    Place3HasFilterList = 0x01,
+    Place3HasBlendMode = 0x02,
     Place3HasClassName = 0x08,
     Place3HasImage = 0x10,
 };
@@ -34,9 +36,10 @@ enum class FilterType : uint8_t {
     GradientBevel = 7,
 };
 
-// Skips a FILTERLIST (button records of SWF 8): the filters are not drawn, but their
-// sizes differ by kind and the next record starts after them.
-bool SkipFilters(SwfBitReader& r) {
+// Reads a FILTERLIST: the colour matrices go to colorMatrices (when given); the other
+// kinds are passed over (their sizes differ by kind and the next field starts after
+// them). False when the list is damaged.
+bool ReadFilters(SwfBitReader& r, std::vector<SwfColorMatrix>* colorMatrices) {
     int count = r.U8();
     for (int i = 0; i < count && !r.Overrun(); ++i) {
         switch (static_cast<FilterType>(r.U8())) {
@@ -61,9 +64,14 @@ bool SkipFilters(SwfBitReader& r) {
             r.Skip(8 + cells * 4 + 4 + 1);
             break;
         }
-        case FilterType::ColorMatrix:
-            r.Skip(80);
+        case FilterType::ColorMatrix: {
+            SwfColorMatrix m;
+            for (float& v : m)
+                v = r.Float();
+            if (colorMatrices && !r.Overrun())
+                colorMatrices->push_back(m);
             break;
+        }
         default:
             return false;
         }
@@ -72,6 +80,13 @@ bool SkipFilters(SwfBitReader& r) {
 }
 
 } // namespace
+
+SwfBlendMode BlendModeOf(uint8_t value) {
+    if (value < static_cast<uint8_t>(SwfBlendMode::Layer) ||
+        value > static_cast<uint8_t>(SwfBlendMode::HardLight))
+        return SwfBlendMode::Normal;
+    return static_cast<SwfBlendMode>(value);
+}
 
 SwfPlaceObject ParsePlaceObject(const SwfTag& tag) {
     SwfBitReader r(tag.body);
@@ -102,8 +117,18 @@ SwfPlaceObject ParsePlaceObject(const SwfTag& tag) {
             place.name = r.String();
         if (flags & PlaceHasClipDepth)
             place.clipDepth = r.U16();
+        if (flags2 & Place3HasFilterList) {
+            place.colorMatrices.emplace();
+            if (!ReadFilters(r, &*place.colorMatrices))
+                place.damaged = true;
+        }
+        if ((flags2 & Place3HasBlendMode) && !place.damaged) {
+            uint8_t mode = r.U8();
+            if (!r.Overrun())
+                place.blend = BlendModeOf(mode);
+        }
     }
-    place.damaged = r.Overrun();
+    place.damaged = place.damaged || r.Overrun();
     return place;
 }
 
@@ -129,7 +154,7 @@ std::shared_ptr<SwfButton> ParseButton(const SwfTag& tag) {
         rec.matrix = ReadMatrix(r);
         if (two) {
             rec.cx = ReadColorTransform(r, true);
-            if (hasFilters && !SkipFilters(r))
+            if (hasFilters && !ReadFilters(r, nullptr))
                 break;
             if (hasBlend)
                 r.U8();

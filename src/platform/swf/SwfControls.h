@@ -4,11 +4,36 @@
 
 #include "platform/swf/SwfTypes.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace omm::swf {
+
+// How an object's picture meets what lies below it (PlaceObject3's BlendMode; 0 and 1
+// are both normal, unknown values draw as normal).
+enum class SwfBlendMode : uint8_t {
+    Normal = 1,
+    Layer = 2,
+    Multiply = 3,
+    Screen = 4,
+    Lighten = 5,
+    Darken = 6,
+    Difference = 7,
+    Add = 8,
+    Subtract = 9,
+    Invert = 10,
+    Alpha = 11,
+    Erase = 12,
+    Overlay = 13,
+    HardLight = 14,
+};
+SwfBlendMode BlendModeOf(uint8_t value);
+
+// A colour-matrix filter: four rows of five numbers giving red, green, blue and alpha
+// (0..255, not premultiplied) from the four channels and an offset.
+using SwfColorMatrix = std::array<float, 20>;
 
 // A PlaceObject, PlaceObject2 or PlaceObject3: the fields it carries.
 struct SwfPlaceObject {
@@ -20,6 +45,10 @@ struct SwfPlaceObject {
     std::optional<uint16_t> ratio;
     std::optional<std::string> name;
     std::optional<uint16_t> clipDepth;
+    std::optional<SwfBlendMode> blend; // PlaceObject3 only
+    // The colour-matrix filters of a PlaceObject3's filter list, in order (present when
+    // the tag has a list; the other kinds of filter are not drawn).
+    std::optional<std::vector<SwfColorMatrix>> colorMatrices;
     bool damaged = false; // the tag ended before its fields did
 };
 SwfPlaceObject ParsePlaceObject(const SwfTag& tag);

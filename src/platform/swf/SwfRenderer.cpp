@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <utility>
 
 namespace omm::swf {
 
@@ -195,6 +196,14 @@ void SwfRenderer::DrawObject(QPainter& p, const DisplayObject& obj, const QTrans
     SwfColorTransform cx = parentCx.After(obj.cx);
     if (cx.mult[3] <= 0 && cx.add[3] <= 0)
         return; // fully transparent
+    if (obj.blend == SwfBlendMode::Normal && obj.colorMatrices.empty())
+        DrawContent(p, obj, m, cx, nesting);
+    else
+        DrawBlended(p, obj, m, cx, nesting);
+}
+
+void SwfRenderer::DrawContent(QPainter& p, const DisplayObject& obj, const QTransform& m,
+                              const SwfColorTransform& cx, int nesting) {
     switch (obj.def->code) {
     case TagDefineShape:
     case TagDefineShape2:
@@ -209,8 +218,11 @@ void SwfRenderer::DrawObject(QPainter& p, const DisplayObject& obj, const QTrans
     case TagDefineSprite:
     case TagDefineButton:
     case TagDefineButton2:
-        if (obj.sprite)
+        if (obj.sprite) {
+            bool outer = std::exchange(parentIsLayer_, obj.blend == SwfBlendMode::Layer);
             DrawList(p, *obj.sprite, m, cx, nesting + 1);
+            parentIsLayer_ = outer;
+        }
         break;
     case TagDefineText:
     case TagDefineText2:

@@ -40,6 +40,14 @@ private:
                   const SwfColorTransform& cx, int nesting);
     void DrawObject(QPainter& p, const DisplayObject& obj, const QTransform& m,
                     const SwfColorTransform& cx, int nesting);
+    // The object's own picture, whatever its blend mode.
+    void DrawContent(QPainter& p, const DisplayObject& obj, const QTransform& m,
+                     const SwfColorTransform& cx, int nesting);
+    // An object with a blend mode other than normal or with filters: drawn into a layer
+    // of the target's size, filtered, then combined with what lies below
+    // (SwfDrawBlend.cpp).
+    void DrawBlended(QPainter& p, const DisplayObject& obj, const QTransform& m,
+                     const SwfColorTransform& cx, int nesting);
     void DrawShape(QPainter& p, SwfDrawableShape& shape, const QTransform& m,
                    const SwfColorTransform& cx);
     void DrawFill(QPainter& p, const SwfFillStyle& fill, SwfDrawnGradient& gradient,
@@ -73,6 +81,9 @@ private:
     SwfVideoDecoder* Video(const SwfTag& def);
 
     const SwfStage& stage_;
+    // Whether the list being drawn belongs to an object with the layer blend mode: only
+    // then do its children's alpha and erase modes have a layer to act on.
+    bool parentIsLayer_ = false;
     std::unordered_map<uint32_t, std::shared_ptr<SwfDrawableShape>> shapes_;
     struct DrawableMorph {
         std::shared_ptr<SwfMorphShape> morph;

@@ -29,9 +29,11 @@ void AppendSegment(QPainterPath& path, const Segment& s) {
         path.lineTo(s.x1, s.y1);
 }
 
-QPainterPath LinkContours(const std::vector<Segment>& segs) {
+// Every contour keeps its fill on the same side (fill0 edges are reversed), so the
+// non-zero rule fills where contours of one style overlap and even-odd leaves a hole.
+QPainterPath LinkContours(const std::vector<Segment>& segs, SwfFillRule rule) {
     QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
+    path.setFillRule(rule == SwfFillRule::NonZero ? Qt::WindingFill : Qt::OddEvenFill);
     std::unordered_map<uint64_t, std::vector<int>> byStart;
     byStart.reserve(segs.size() * 2);
     for (int i = static_cast<int>(segs.size()) - 1; i >= 0; --i)
@@ -163,7 +165,8 @@ QPainterPath StrokeOutline(const QPainterPath& path, const SwfLineStyle& line) {
     return outline;
 }
 
-std::vector<SwfShapeGroup> BuildShapeGroups(const std::vector<SwfEdge>& edges, int groupCount) {
+std::vector<SwfShapeGroup> BuildShapeGroups(const std::vector<SwfEdge>& edges, int groupCount,
+                                            SwfFillRule fillRule) {
     groupCount = std::max(groupCount, 1);
     std::vector<SwfShapeGroup> groups(static_cast<size_t>(groupCount));
     std::vector<std::map<int, std::vector<Segment>>> fillSegs(static_cast<size_t>(groupCount));
@@ -180,7 +183,7 @@ std::vector<SwfShapeGroup> BuildShapeGroups(const std::vector<SwfEdge>& edges, i
     }
     for (size_t g = 0; g < groups.size(); ++g) {
         for (auto& [style, segs] : fillSegs[g])
-            groups[g].fills.push_back({style, LinkContours(segs)});
+            groups[g].fills.push_back({style, LinkContours(segs, fillRule)});
         for (auto& [style, segs] : lineSegs[g]) {
             QPainterPath path;
             bool open = false;
@@ -225,7 +228,7 @@ QPainterPath GlyphPath(const std::vector<SwfEdge>& edges) {
 
 std::shared_ptr<SwfDrawableShape> MakeDrawable(SwfShape shape) {
     auto drawable = std::make_shared<SwfDrawableShape>();
-    drawable->groups = BuildShapeGroups(shape.edges, shape.groupCount);
+    drawable->groups = BuildShapeGroups(shape.edges, shape.groupCount, shape.fillRule);
     for (const auto& g : drawable->groups) {
         for (const auto& [style, path] : g.fills)
             drawable->outline.addPath(path);

@@ -35,8 +35,10 @@ struct SwfShapeGroup {
     std::vector<std::pair<int, QPainterPath>> lines; // line style index, open path
 };
 
-// Assembles edges into closed contours per fill style and strokes per line style.
-std::vector<SwfShapeGroup> BuildShapeGroups(const std::vector<SwfEdge>& edges, int groupCount);
+// Assembles edges into closed contours per fill style (filled with the rule given) and
+// strokes per line style.
+std::vector<SwfShapeGroup> BuildShapeGroups(const std::vector<SwfEdge>& edges, int groupCount,
+                                            SwfFillRule fillRule = SwfFillRule::EvenOdd);
 
 // The outline of a glyph (non-zero winding).
 QPainterPath GlyphPath(const std::vector<SwfEdge>& edges);

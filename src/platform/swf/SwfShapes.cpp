@@ -310,7 +310,10 @@ std::shared_ptr<SwfShape> ParseShape(const SwfTag& tag, uint8_t swfVersion) {
     shape->bounds = ReadRect(r);
     if (f.version == 4) {
         ReadRect(r); // edge bounds
-        r.U8();      // scaling-stroke flags
+        // Reserved 5 bits, UsesFillWindingRule, UsesNonScalingStrokes, UsesScalingStrokes.
+        constexpr uint8_t UsesFillWindingRule = 0x04;
+        if (r.U8() & UsesFillWindingRule)
+            shape->fillRule = SwfFillRule::NonZero;
     }
     ReadFillStyles(r, f, shape->fills, nullptr);
     ReadLineStyles(r, f, shape->lines, nullptr);

@@ -27,6 +27,8 @@ enum class SwfFillKind : uint8_t { Solid, Linear, Radial, Focal, Bitmap };
 enum class SwfSpread : uint8_t { Pad = 0, Reflect = 1, Repeat = 2 };
 enum class SwfCap : uint8_t { Round = 0, None = 1, Square = 2 };
 enum class SwfJoin : uint8_t { Round = 0, Bevel = 1, Miter = 2 };
+// How overlapping contours of one fill style fill: DefineShape4 may ask for non-zero.
+enum class SwfFillRule : uint8_t { EvenOdd, NonZero };
 
 struct SwfGradientStop {
     double position = 0; // 0..1 along the gradient
@@ -84,6 +86,7 @@ struct SwfShape {
     std::vector<SwfLineStyle> lines;
     std::vector<SwfEdge> edges;
     int groupCount = 1; // each StyleChange with new styles starts a group
+    SwfFillRule fillRule = SwfFillRule::EvenOdd;
 };
 
 // swfVersion is the movie's: bitmap fills of movies before SWF 8 are never smoothed.

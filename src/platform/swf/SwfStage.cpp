@@ -409,6 +409,10 @@ void SwfStage::Place(const std::shared_ptr<Instance>& inst, const SwfTag& tag,
             obj.name = *place.name;
         if (place.clipDepth)
             obj.clipDepth = *place.clipDepth;
+        if (place.blend)
+            obj.blend = *place.blend;
+        if (place.colorMatrices)
+            obj.colorMatrices = *place.colorMatrices;
     };
     if (!place.id) {
         if (it == inst->list.end())
@@ -427,6 +431,8 @@ void SwfStage::Place(const std::shared_ptr<Instance>& inst, const SwfTag& tag,
         obj.ratio = it->second.ratio;
         obj.hasRatio = it->second.hasRatio;
         obj.clipDepth = it->second.clipDepth;
+        obj.blend = it->second.blend;
+        obj.colorMatrices = it->second.colorMatrices;
         obj.name = it->second.name;
     }
     obj.depth = depth;

@@ -56,6 +56,8 @@ public:
         uint16_t ratio = 0;
         bool hasRatio = false;
         uint16_t clipDepth = 0;
+        SwfBlendMode blend = SwfBlendMode::Normal;
+        std::vector<SwfColorMatrix> colorMatrices; // filters, applied in order
         std::string name;
         std::shared_ptr<Instance> sprite;
     };

@@ -64,18 +64,10 @@ bool SwfVideoDecoder::Open() {
     codec_->context->width = stream_.width;
     codec_->context->height = stream_.height;
     codec_->context->thread_count = 1;
-    if (id == AV_CODEC_ID_VP6F || id == AV_CODEC_ID_VP6A) {
-        // VP6 in Flash keeps a size-adjustment byte ahead of each frame; FFmpeg wants
-        // it as extradata, as its FLV reader passes it.
-        const SwfTag* first = frames_.empty() ? nullptr : frames_.begin()->second;
-        uint8_t adjust = first && first->body.size() > 4 ? first->body[4] : 0;
-        codec_->context->extradata =
-            static_cast<uint8_t*>(av_mallocz(1 + AV_INPUT_BUFFER_PADDING_SIZE));
-        if (!codec_->context->extradata)
-            return false;
-        codec_->context->extradata[0] = adjust;
-        codec_->context->extradata_size = 1;
-    }
+    // VP6 frames in a movie carry no size-adjustment byte (FLV files do): the decoder
+    // gets no extradata and crops the coded macroblocks to the width and height given
+    // above. VP6 with alpha starts with its 24-bit offset of the alpha frame, as the
+    // decoder expects.
     if (avcodec_open2(codec_->context, decoder, nullptr) < 0)
         return false;
     decodedUpTo_ = -1;
@@ -91,9 +83,6 @@ bool SwfVideoDecoder::DecodeOne(const SwfTag& tag) {
     if (tag.body.size() <= 4)
         return false;
     std::span<const uint8_t> data = tag.body.subspan(4);
-    AVCodecID id = CodecOf(stream_.codec);
-    if ((id == AV_CODEC_ID_VP6F || id == AV_CODEC_ID_VP6A) && !data.empty())
-        data = data.subspan(1);
     if (data.empty() || data.size() > (64u << 20))
         return false;
     AVPacket* pkt = codec_->packet;
@@ -116,10 +105,18 @@ bool SwfVideoDecoder::DecodeOne(const SwfTag& tag) {
         // Chroma interpolated for every pixel with exact rounding: the fast path
         // shares one chroma sample between two pixels and smears colour edges.
         constexpr int Flags = SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
-        codec_->scaler = sws_getCachedContext(
-            codec_->scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
-            f->height, AV_PIX_FMT_BGRA, Flags, nullptr, nullptr, nullptr);
-        QImage image(f->width, f->height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        // The picture takes the stream's size; a coded size that differs by more than the
+        // decoder's cropping is scaled to it.
+        int width = stream_.width ? stream_.width : f->width;
+        int height = stream_.height ? stream_.height : f->height;
+        if (static_cast<int64_t>(width) * height > MaxBitmapPixels) {
+            av_frame_unref(f);
+            continue;
+        }
+        codec_->scaler = sws_getCachedContext(codec_->scaler, f->width, f->height,
+                                              static_cast<AVPixelFormat>(f->format), width, height,
+                                              AV_PIX_FMT_BGRA, Flags, nullptr, nullptr, nullptr);
+        QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (codec_->scaler && !image.isNull()) {
             uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
             int stride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
