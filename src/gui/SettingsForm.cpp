@@ -240,7 +240,20 @@ void TSettingsForm::buildPages() {
         chkExistSrt = new QCheckBox(QString::fromUtf8("有字幕"), tbsOaviVideoSetting);
         grid->addWidget(lblExistSrt, 3, 0);
         grid->addWidget(chkExistSrt, 3, 1);
-        grid->setRowStretch(4, 1);
+        grid->addWidget(new QLabel(tr("Picture shape"), tbsOaviVideoSetting), 4, 0);
+        cmbFit = new QComboBox(tbsOaviVideoSetting);
+        cmbFit->setObjectName(QStringLiteral("cmbFit"));
+        // Each item carries the setting's own name of its fit.
+        auto addFit = [this](const QString& Text, TPictureFit Fit) {
+            cmbFit->addItem(Text, QString::fromLatin1(PictureFitName(Fit)));
+        };
+        addFit(tr("Stretch to the screen"), TPictureFit::Stretch);
+        addFit(tr("Keep the shape, black bars"), TPictureFit::Letterbox);
+        addFit(tr("Keep the shape, fill the screen (crop)"), TPictureFit::Crop);
+        cmbFit->setToolTip(tr("How a video of another shape than the device screen is put on "
+                              "it; stretching changes its shape"));
+        grid->addWidget(cmbFit, 4, 1);
+        grid->setRowStretch(5, 1);
         grid->setColumnStretch(2, 1);
     }
     pgcOAVI->addTab(tbsOaviVideoSetting, QString::fromUtf8("视频设置"));
@@ -463,6 +476,7 @@ void TSettingsForm::LoadFromSettings() {
         cmbVideoType->setCurrentIndex(
             profile.VideoType >= 1 && profile.VideoType <= 2 ? profile.VideoType - 1 : -1);
         chkExistSrt->setChecked(profile.Srt);
+        cmbFit->setCurrentIndex(cmbFit->findData(QString::fromLatin1(PictureFitName(profile.Fit))));
         const int channels = profile.SoundInfo.Channels;
         cbChannels->setCurrentIndex(channels >= 1 && channels <= 2 ? channels - 1 : -1);
         selectItem(cbSampleRate, profile.SoundInfo.SampleRate);
@@ -530,6 +544,9 @@ void TSettingsForm::SaveToSettings() {
         if (cmbVideoType->currentIndex() >= 0)
             profile.VideoType = uint8_t(cmbVideoType->currentIndex() + 1);
         profile.Srt = chkExistSrt->isChecked();
+        if (const std::optional<TPictureFit> fit =
+                ParsePictureFit(cmbFit->currentData().toString().toStdString()))
+            profile.Fit = *fit;
         if (cbChannels->currentIndex() >= 0)
             profile.SoundInfo.Channels = cbChannels->currentIndex() + 1;
         if (cbSampleRate->currentIndex() >= 0)
