@@ -1,17 +1,23 @@
 // omm convert: video files to device videos, one after the other like the batch of the
-// file list. Each file is one conversion job of the engine (acquire/OaviConvertJob.h);
-// this command reads the options and the settings, runs the jobs and reports them:
+// file list. Each file is one conversion job of the engine (acquire/OaviConvertJob.h) in
+// the engine's queue; this command reads the options and the settings, queues the jobs
+// and reports what their state says:
 // "omm: FILE: reason" for a file that fails (the batch goes on, exit 1), warnings for a
 // written video the user should know about.
 
 #include "CliSettings.h"
 #include "CommandRegistry.h"
+#include "InterruptGuard.h"
 #include "TerminalProgress.h"
 
 #include "acquire/OaviConvertJob.h"
+#include "acquire/OaviQueuedJob.h"
+#include "base/ConvertQueue.h"
 #include "core/PublicUnit.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/SettingsLocationUnit.h"
+
+#include <QCoreApplication>
 
 #include <atomic>
 #include <csignal>
@@ -92,36 +98,6 @@ std::string sizeText(uintmax_t bytes) {
     return text;
 }
 
-// Set by SIGINT, SIGTERM and SIGHUP: the running job stops its children, removes what it
-// made, and the batch ends with 128 + the signal's number.
-std::atomic<bool> interrupted{false};
-volatile std::sig_atomic_t interruptSignal = 0;
-
-extern "C" void onInterrupt(int signal) {
-    interruptSignal = signal;
-    interrupted.store(true);
-}
-
-// Catches the interrupting signals while the batch runs; the old handlers come back after.
-class TInterruptGuard {
-public:
-    TInterruptGuard() {
-        struct sigaction action {};
-        action.sa_handler = onInterrupt;
-        sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < std::size(Signals); ++i)
-            ::sigaction(Signals[i], &action, &Old_[i]);
-    }
-    ~TInterruptGuard() {
-        for (size_t i = 0; i < std::size(Signals); ++i)
-            ::sigaction(Signals[i], &Old_[i], nullptr);
-    }
-    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-private:
-    struct sigaction Old_[std::size(Signals)]{};
-};
-
 int runConvert(const std::vector<std::string>& args) {
     ConvertOptions o = parseArguments(args);
     // Without --model, the model last used for video in the settings file.
@@ -133,43 +109,65 @@ int runConvert(const std::vector<std::string>& args) {
     overrides.ViaFrames = o.viaFrames;
     overrides.Fit = o.fit;
 
+    // Every file is a job of the engine's queue, converted on its worker; this thread
+    // reads each job's state and draws it, and turns an interrupt into a stop request.
     TerminalProgress progress;
-    TInterruptGuard guard;
-    int failed = 0;
+    InterruptGuard guard;
+    TConvertQueue queue;
     const size_t count = o.files.size();
-    for (size_t i = 0; i < count && !interrupted.load(); ++i) {
-        const TOaviJobParams params =
+    std::vector<uint64_t> jobs;
+    for (size_t i = 0; i < count; ++i) {
+        TOaviJobParams params =
             OaviJobParams(*root->PublicConst->LMSet, absolutePath(o.files[i]), overrides);
+        const std::string source = params.Source;
+        jobs.push_back(queue.Submit(std::make_unique<TOaviQueuedJob>(
+            std::move(params), ProgramFolder(), [&progress, source] {
+                // The encoding is stopped by ending the program: the job removed its files.
+                progress.Line("omm: " + source + ": interrupted");
+                std::fflush(stdout);
+                std::_Exit(InterruptGuard::ExitStatus());
+            })));
+    }
+    int failed = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint64_t id = jobs[i];
         char position[48];
         std::snprintf(position, sizeof position, "[%zu/%zu] ", i + 1, count);
         progress.SetLabel(
-            std::string(position).append(fs::path(params.Source).filename().string()));
-        TOaviConvertJob job(params, ProgramFolder());
-        job.SetCancelFlag(&interrupted, [&] {
-            // The encoding is stopped by ending the program: the job removed its files.
-            progress.Line("omm: " + params.Source + ": interrupted");
-            std::fflush(stdout);
-            std::_Exit(128 + int(interruptSignal));
-        });
-        const TOaviJobResult r = job.Run(progress);
-        if (r.Cancelled) {
-            progress.Line("omm: " + r.File + ": interrupted");
+            std::string(position).append(fs::path(queue.Snapshot(id).Source).filename().string()));
+        TJobStateFollower follower(progress);
+        TJobSnapshot state;
+        for (bool ended = false; !ended;) {
+            if (InterruptGuard::Interrupted())
+                queue.StopAll();
+            ended = queue.Wait(id, 100);
+            state = queue.Snapshot(id);
+            const size_t shown = follower.Shown().Warnings.size();
+            if (follower.Follow(state) > 0)
+                for (size_t w = shown; w < state.Warnings.size(); ++w)
+                    progress.Line("omm: warning: " + state.Source + ": " + state.Warnings[w]);
+            QCoreApplication::processEvents(); // the terminal's redraw timer
+        }
+        follower.Close();
+        const auto job = queue.Take(id);
+        if (state.Phase == TJobPhase::Cancelled) {
+            progress.Line("omm: " + state.Source + ": interrupted");
             break;
         }
-        for (const auto& warning : r.Warnings)
-            progress.Line("omm: warning: " + r.File + ": " + warning);
-        if (!r.Ok) {
-            progress.Line("omm: " + r.File + ": " + r.Reason);
+        if (state.Phase == TJobPhase::Failed) {
+            progress.Line("omm: " + (state.ErrorFile.empty() ? state.Source : state.ErrorFile) +
+                          ": " + state.ErrorReason);
             ++failed;
             continue;
         }
+        const TOaviJobResult& r = static_cast<const TOaviQueuedJob&>(*job).Result();
         char summary[128];
         std::snprintf(summary, sizeof summary, ": %zu frames, %.1f s, %s", r.Frames,
                       double(r.DurationMs) / 1000.0, sizeText(r.Bytes).c_str());
-        std::cout << params.Source << " -> " << r.Output << summary << std::endl;
+        std::cout << state.Source << " -> " << r.Output << summary << std::endl;
     }
-    if (interrupted.load())
-        return 128 + int(interruptSignal);
+    if (InterruptGuard::Interrupted())
+        return InterruptGuard::ExitStatus();
     if (count > 1)
         std::cout << (count - size_t(failed)) << " of " << count << " files converted" << std::endl;
     return failed == 0 ? ExitOk : ExitFailed;

@@ -2,10 +2,13 @@
 // in our player on the player's own clock (as fast as the machine allows; --real-time
 // paces it like the window), its pictures and sound are sampled into the work folder
 // beside it, the script is written, and ScriptBuild compiles it into the courseware.
-// Ctrl-C ends the sampling as the stop command does; the movies after it are left.
+// Ctrl-C (or SIGTERM, SIGHUP) ends the sampling as the stop command does: the courseware
+// of what was sampled is written and said, the movies after it are left, and the program
+// ends with 128 + the signal's number.
 
 #include "CliSettings.h"
 #include "CommandRegistry.h"
+#include "InterruptGuard.h"
 #include "TerminalProgress.h"
 
 #include "core/PublicUnit.h"
@@ -67,17 +70,6 @@ OflashOptions parseArguments(const std::vector<std::string>& args) {
     return o;
 }
 
-// The clock of the conversion running now, for the Ctrl-C handler; storing to a
-// lock-free atomic is safe in a signal handler.
-std::atomic<std::atomic<bool>*> interruptTarget{nullptr};
-std::atomic<bool> interrupted{false};
-
-void onInterrupt(int) {
-    interrupted.store(true);
-    if (std::atomic<bool>* target = interruptTarget.load())
-        target->store(true);
-}
-
 class CliPort : public TFlashWindowPort {
 public:
     explicit CliPort(TerminalProgress& progress) : progress_(progress) {}
@@ -101,9 +93,7 @@ bool convert(const std::string& movie, const std::string& model, TSystemParamete
              const OflashOptions& options, TerminalProgress& progress) {
     progress.SetLabel(fs::path(movie).filename().string());
     TOFlashJob job(options.realTime ? TOFlashClockKind::RealTime : TOFlashClockKind::Movie);
-    interruptTarget.store(&job.Clock().Interrupted);
-    if (interrupted.load())
-        job.Clock().Interrupted.store(true);
+    InterruptGuard::SetTarget(&job.Clock().Interrupted);
     PrepareOFlashRun(system, model, movie);
     std::unique_ptr<TScriptCompileStep> compiler;
     if (!options.noCompile)
@@ -141,11 +131,13 @@ bool convert(const std::string& movie, const std::string& model, TSystemParamete
         why = control.LastError();
     else if (!finished)
         wait.exec(); // the compiler's end
-    interruptTarget.store(nullptr);
+    InterruptGuard::SetTarget(nullptr);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!succeeded) {
         progress.Line("omm: " + (why.empty() ? movie + ": the conversion did not complete" : why));
+        if (InterruptGuard::Interrupted())
+            progress.Line("omm: " + movie + ": interrupted; no courseware was written");
         return false;
     }
     const TSoundSamplingControl& sound = takeout.SoundThread.Control;
@@ -165,6 +157,10 @@ bool convert(const std::string& movie, const std::string& model, TSystemParamete
         progress.Line("  courseware " + courseware);
     progress.Line("  " + secondsText(movieSeconds) + " of movie in " + secondsText(elapsed) +
                   (elapsed > 0 ? " (" + std::to_string(int(movieSeconds / elapsed)) + "x)" : ""));
+    if (InterruptGuard::Interrupted())
+        progress.Line(
+            "omm: " + movie + ": interrupted; what was sampled before it is kept in " +
+            (fs::exists(courseware, ec) ? courseware : control.ScriptControl.ScriptFileName));
     return true;
 }
 
@@ -197,11 +193,10 @@ int run(const std::vector<std::string>& args) {
     TSystemParameter& system = *root->PublicConst->SystemParameter;
     const std::string model = root->PublicConst->LMSet->ModelName;
 
-    interrupted.store(false);
-    auto previous = std::signal(SIGINT, onInterrupt);
     int status = ExitOk;
+    InterruptGuard guard;
     for (const std::string& file : options.files) {
-        if (interrupted.load()) {
+        if (InterruptGuard::Interrupted()) {
             progress.Line("omm: " + file + ": not converted (interrupted)");
             status = ExitFailed;
             continue;
@@ -214,9 +209,8 @@ int run(const std::vector<std::string>& args) {
             status = ExitFailed;
         }
     }
-    std::signal(SIGINT, previous);
-    if (interrupted.load())
-        status = ExitFailed;
+    if (InterruptGuard::Interrupted())
+        return InterruptGuard::ExitStatus();
     return status;
 }
 

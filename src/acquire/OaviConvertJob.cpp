@@ -4,6 +4,7 @@
 #include "acquire/uAviProbe.h"
 #include "acquire/uMediaProbe.h"
 #include "acquire/uSourceLimits.h"
+#include "base/JobState.h"
 #include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
 #include "container/uDirectVideoEncode.h"
@@ -204,6 +205,8 @@ private:
 
     bool Cancelled() const { return Job_.Cancel_ && Job_.Cancel_->load(); }
     void CheckCancel() const {
+        if (Job_.Control_)
+            Job_.Control_->WaitWhilePaused();
         if (Cancelled())
             throw TJobFailure{"interrupted"};
     }
@@ -506,6 +509,7 @@ private:
         request.Frames = &Frames_;
         request.Progress = &Progress_;
         request.Cancel = Job_.Cancel_;
+        request.Control = Job_.Control_;
         return request;
     }
 
@@ -588,15 +592,17 @@ private:
             Work_ + "/Output" + fs::path(Result_.Output).extension().string();
         profile.VideoFileName = inside;
         TEncodeProgress progress(Progress_, long(Frames_.Count()));
-        if (Job_.HardStop_)
-            progress.OnStep = [this] {
-                if (!Cancelled())
-                    return;
-                // The program is ending: its workers die with it, so what they read and
-                // write (all inside the working folder) can go now.
-                Cleanup(false);
-                Job_.HardStop_();
-            };
+        progress.OnStep = [this] {
+            // A paused run holds here, between two steps of the compression.
+            if (Job_.Control_)
+                Job_.Control_->WaitWhilePaused();
+            if (!Job_.HardStop_ || !Cancelled())
+                return;
+            // The program is ending: its workers die with it, so what they read and write
+            // (all inside the working folder) can go now.
+            Cleanup(false);
+            Job_.HardStop_();
+        };
         TVideoEncode encoder(profile, Set_->ModelName, Frames_, progress);
         encoder.OutputFile = inside;
         encoder.SoundFile = SoundFile_;

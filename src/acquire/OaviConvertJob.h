@@ -18,6 +18,7 @@
 // the same source never overlap: the second one fails at once with a clear reason.
 
 #include "acquire/OaviFrameSource.h"
+#include "base/JobState.h"
 #include "settings/LMSetVideoInfoUnit.h"
 
 #include <atomic>
@@ -107,6 +108,14 @@ public:
         Cancel_ = Cancel;
         HardStop_ = std::move(HardStop);
     }
+    // The requests of the queue that runs the job: its stop flag becomes the cancel flag
+    // (HardStop as above), and a pause holds the run at its next step (the next decoded
+    // frame on the direct path; vdub is suspended on the bitmap path) until it continues
+    // or stops.
+    void SetControl(TJobControl& Control, std::function<void()> HardStop = {}) {
+        SetCancelFlag(&Control.StopFlag(), std::move(HardStop));
+        Control_ = &Control;
+    }
 
     // The whole conversion; never throws for a problem of the file.
     TOaviJobResult Run(TProgressSink& Progress);
@@ -131,4 +140,5 @@ private:
     std::unique_ptr<TOaviFrameSource> FrameSource_;
     const std::atomic<bool>* Cancel_ = nullptr;
     std::function<void()> HardStop_;
+    TJobControl* Control_ = nullptr;
 };

@@ -1,10 +1,9 @@
 #include "acquire/OaviDirectFrameSource.h"
 
 #include "acquire/uDirectFrameSource.h"
+#include "base/JobState.h"
 #include "base/ProgressSink.h"
 #include "settings/VideoInfoUnit.h"
-
-#include <QCoreApplication>
 
 #include <stdexcept>
 
@@ -33,15 +32,16 @@ void TDirectOaviFrameSource::Feed(const TFrameSourceRequest& Request, const TPic
         Request.Progress->BeginProgress("正在进行视频编码......");
         Request.Progress->SetCount(0, total, "frames");
     }
-    auto stop = [&] { return Request.Cancel && Request.Cancel->load(); };
+    auto stop = [&] {
+        if (Request.Control)
+            Request.Control->WaitWhilePaused();
+        return Request.Cancel && Request.Cancel->load();
+    };
     const int64_t lastNumber = decoder.Run(
         *Request.Frames, [&](int64_t, const TBitmap& Picture) { Deliver(Picture); },
         [&](int64_t decoded) {
             if (Request.Progress)
                 Request.Progress->SetCount(long(decoded), total, "frames");
-            // A window stays painted and its stop button answers while the source decodes.
-            if (QCoreApplication::instance())
-                QCoreApplication::processEvents();
         },
         stop);
     (void)lastNumber;

@@ -1,5 +1,7 @@
 #include "acquire/OaviFrameSource.h"
 
+#include "base/JobState.h"
+
 #include "acquire/uBatchDistillVideoFileFrame.h"
 #include "base/ProgressSink.h"
 #include "settings/VideoInfoUnit.h"
@@ -63,7 +65,15 @@ void TVdubFrameSource::Run(const TFrameSourceRequest& Request) {
     }
     QTimer watch;
     int ticks = 0;
+    bool suspended = false;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        // A paused run holds vdub where it is; a stop ends it, held or not.
+        const bool pause = Request.Control && Request.Control->PauseRequested() &&
+                           !(Request.Cancel && Request.Cancel->load());
+        if (pause != suspended && extractor.Running()) {
+            extractor.Suspend(pause);
+            suspended = pause;
+        }
         if (Request.Cancel && Request.Cancel->load()) {
             extractor.Cancel(); // ends vdub; a run not yet started never starts
             if (!extractor.Running()) {

@@ -10,6 +10,7 @@
 #include <string>
 
 class TBitmap;
+class TJobControl;
 class TLMSetVideoInfo;
 class TMediaResManager;
 class TProgressSink;
@@ -25,6 +26,8 @@ struct TFrameSourceRequest {
     TProgressSink* Progress = nullptr;  // SetCount(done, total, "frames"); may be null
     // Set (from anywhere, also a signal handler) to stop as soon as possible.
     const std::atomic<bool>* Cancel = nullptr;
+    // The pause and continue requests of the run; may be null.
+    TJobControl* Control = nullptr;
 };
 
 class TOaviFrameSource {

@@ -122,6 +122,11 @@ void TBatchDistillVideoFileFrame::Cancel() {
         CancelHook_();
 }
 
+void TBatchDistillVideoFileFrame::Suspend(bool Hold) {
+    if (SuspendHook_)
+        SuspendHook_(Hold);
+}
+
 void TBatchDistillVideoFileFrame::Run() {
     StartTimer_.stop();
     Running_ = true;
@@ -307,9 +312,15 @@ int TBatchDistillVideoFileFrame::RunBatch() {
             process.kill();
             loop.quit();
         };
+        // The batch execs vdub, so the process is vdub itself.
+        SuspendHook_ = [&](bool Hold) {
+            if (process.state() == QProcess::Running && process.processId() > 0)
+                ::kill(pid_t(process.processId()), Hold ? SIGSTOP : SIGCONT);
+        };
         if (process.state() != QProcess::NotRunning)
             loop.exec();
         CancelHook_ = nullptr;
+        SuspendHook_ = nullptr;
     }
     if (process.state() != QProcess::NotRunning) {
         if (Cancelled_)

@@ -63,6 +63,8 @@ public:
                const TFrameExtractionTarget& What);
     // Stops waiting for a running batch (the program is closing); the batch is ended.
     void Cancel();
+    // Holds the running vdub where it is (true) or lets it go on (false).
+    void Suspend(bool Hold);
     bool Running() const { return Running_; }
     // Source frames vdub has saved so far in this extraction, from its own reports.
     long FramesDone() const { return FramesDone_; }
@@ -107,4 +109,5 @@ private:
     std::string DamageReason_;
     bool BatchFailed_ = false; // a vdub run ended with an error
     std::function<void()> CancelHook_;
+    std::function<void(bool)> SuspendHook_;
 };

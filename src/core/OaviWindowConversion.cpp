@@ -1,6 +1,8 @@
 #include "core/OaviWindowConversion.h"
 
+#include "acquire/OaviQueuedJob.h"
 #include "acquire/VideoCaptureUnit.h"
+#include "base/ConvertQueue.h"
 #include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
 #include "container/uVideoEncode.h"
@@ -10,10 +12,10 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -31,32 +33,6 @@ template <class F> void PostToWindow(const std::weak_ptr<std::atomic<bool>>& Ali
         Qt::QueuedConnection);
 }
 
-// Hands the job's reports, made on its worker thread, to the window's sink.
-class TQueuedProgress : public TProgressSink {
-public:
-    TQueuedProgress(TProgressSink& Target, std::weak_ptr<std::atomic<bool>> Alive)
-        : Target_(Target), Alive_(std::move(Alive)) {}
-    void BeginProgress(const std::string& Text) override {
-        PostToWindow(Alive_, [this, Text] { Target_.BeginProgress(Text); });
-    }
-    void SetProgress(int Position, const std::string& Text) override {
-        PostToWindow(Alive_, [this, Position, Text] { Target_.SetProgress(Position, Text); });
-    }
-    void EndProgress() override {
-        PostToWindow(Alive_, [this] { Target_.EndProgress(); });
-    }
-    void ShowStatus(const std::string& Text, bool AutoRestore) override {
-        PostToWindow(Alive_, [this, Text, AutoRestore] { Target_.ShowStatus(Text, AutoRestore); });
-    }
-    void SetCount(long Done, long Total, const std::string& Unit) override {
-        PostToWindow(Alive_, [this, Done, Total, Unit] { Target_.SetCount(Done, Total, Unit); });
-    }
-
-private:
-    TProgressSink& Target_;
-    std::weak_ptr<std::atomic<bool>> Alive_;
-};
-
 bool ExistsNoFollow(const fs::path& P) {
     std::error_code Ec;
     return fs::symlink_status(P, Ec).type() != fs::file_type::not_found && !Ec;
@@ -64,46 +40,40 @@ bool ExistsNoFollow(const fs::path& P) {
 
 } // namespace
 
-// One source of the batch: the conversion job on a worker thread.
+// One source of the batch: a conversion job of the queue, on the queue's worker. Its
+// state is read from the queue every 100 ms and shown on the window's sink; its end is
+// told from the event loop.
 class TOaviWindowConversion::TListedRun {
 public:
-    TListedRun(TOaviJobParams Params, const std::string& ProgramFolder, TProgressSink& Progress,
-               uint64_t Token, std::function<void(TListedRun&)> Done)
-        : Token(Token), Alive_(std::make_shared<std::atomic<bool>>(true)),
-          Queued_(Progress, Alive_), Job_(std::move(Params), ProgramFolder) {
-        Job_.SetCancelFlag(&Cancel_);
-        std::weak_ptr<std::atomic<bool>> Alive = Alive_;
-        Worker_ = std::thread([this, Alive, Done = std::move(Done)] {
-            TOaviJobResult R;
-            try {
-                R = Job_.Run(Queued_);
-            } catch (const std::exception& E) {
-                R.Reason = E.what();
-            }
-            Result = std::move(R);
-            WorkerDone_ = true;
-            PostToWindow(Alive, [this, Done] {
-                Join();
-                Done(*this);
-            });
-        });
+    TListedRun(TConvertQueue& Queue, TOaviJobParams Params, const std::string& ProgramFolder,
+               TProgressSink& Progress, uint64_t Token, std::function<void(TListedRun&)> Ended,
+               std::function<void(const std::string&)> Warn)
+        : Token(Token), Queue_(Queue), Alive_(std::make_shared<std::atomic<bool>>(true)),
+          Follower_(Progress), Ended_(std::move(Ended)), Warn_(std::move(Warn)) {
+        Id_ = Queue_.Submit(std::make_unique<TOaviQueuedJob>(std::move(Params), ProgramFolder));
+        Poll_.setInterval(100);
+        QObject::connect(&Poll_, &QTimer::timeout, [this] { Poll(); });
+        Poll_.start();
     }
-    // Cancels a run still going and waits until it has removed what it made, so the next
+    // Stops a run still going and waits until it has removed what it made, so the next
     // source never meets its work folder or its child processes.
     ~TListedRun() {
         *Alive_ = false;
-        Cancel_ = true;
-        Join();
+        CancelAndWait();
     }
     void CancelAndWait() {
-        Cancel_ = true;
-        Join();
+        Poll_.stop();
+        Queue_.Stop(Id_);
+        Queue_.Wait(Id_);
+        Collect();
     }
-    // The job has returned (its result is final), whether or not the window heard it.
+    void Pause() { Queue_.Pause(Id_); }
+    void Continue() { Queue_.Continue(Id_); }
+    // The job has ended (its result is final), whether or not the window heard it.
     bool Finished() {
-        if (!WorkerDone_)
+        if (!Taken_ && !Queue_.Wait(Id_, 0))
             return false;
-        Join();
+        Collect();
         return true;
     }
 
@@ -111,17 +81,38 @@ public:
     const uint64_t Token;
 
 private:
-    void Join() {
-        if (Worker_.joinable())
-            Worker_.join();
+    void Poll() {
+        const TJobSnapshot State = Queue_.Snapshot(Id_);
+        const size_t Shown = Follower_.Shown().Warnings.size();
+        if (Follower_.Follow(State) > 0)
+            for (size_t I = Shown; I < State.Warnings.size(); ++I)
+                Warn_((State.Output.empty() ? State.Source : State.Output) + ": " +
+                      State.Warnings[I]);
+        if (!JobEnded(State.Phase))
+            return;
+        Poll_.stop();
+        Follower_.Close();
+        Collect();
+        // Told from the event loop: whoever hears it may end this run.
+        PostToWindow(Alive_, [this] { Ended_(*this); });
+    }
+    void Collect() {
+        if (Taken_)
+            return;
+        if (auto Job = Queue_.Take(Id_)) {
+            Result = static_cast<const TOaviQueuedJob&>(*Job).Result();
+            Taken_ = true;
+        }
     }
 
+    TConvertQueue& Queue_;
     std::shared_ptr<std::atomic<bool>> Alive_;
-    TQueuedProgress Queued_;
-    std::atomic<bool> Cancel_ = false;
-    TOaviConvertJob Job_;
-    std::atomic<bool> WorkerDone_ = false;
-    std::thread Worker_;
+    TJobStateFollower Follower_;
+    std::function<void(TListedRun&)> Ended_;
+    std::function<void(const std::string&)> Warn_;
+    uint64_t Id_ = 0;
+    QTimer Poll_;
+    bool Taken_ = false;
 };
 
 // A live capture of the playing picture and the program's sound.
@@ -291,9 +282,11 @@ private:
     bool MadeWork_ = false;
 };
 
-TOaviWindowConversion::TOaviWindowConversion(std::string ProgramFolder, TProgressSink& Progress,
+TOaviWindowConversion::TOaviWindowConversion(TConvertQueue& Queue, std::string ProgramFolder,
+                                             TProgressSink& Progress,
                                              omm::audio::RecordingInputs& Inputs)
-    : ProgramFolder_(std::move(ProgramFolder)), Progress_(Progress), Inputs_(Inputs) {}
+    : Queue_(Queue), ProgramFolder_(std::move(ProgramFolder)), Progress_(Progress),
+      Inputs_(Inputs) {}
 
 TOaviWindowConversion::~TOaviWindowConversion() {
     Cancel();
@@ -308,18 +301,18 @@ bool TOaviWindowConversion::Start(uint64_t Token, std::string& Why) {
     if (Source.Listed) {
         Result_ = {};
         Listed_ = std::make_unique<TListedRun>(
-            Source.Job, ProgramFolder_, Progress_, Token, [this](TListedRun& Run) {
+            Queue_, Source.Job, ProgramFolder_, Progress_, Token,
+            [this](TListedRun& Run) {
                 Result_ = Run.Result;
                 const uint64_t T = Run.Token;
-                for (const std::string& Warning : Result_.Warnings)
-                    Warn(Run.Result.Output.empty() ? Warning : Run.Result.Output + ": " + Warning);
                 if (Result_.Ok) {
                     if (OnFinished)
                         OnFinished(T);
                 } else if (!Result_.Cancelled && OnFailed) {
                     OnFailed((Result_.File.empty() ? "" : Result_.File + ": ") + Result_.Reason, T);
                 }
-            });
+            },
+            [this](const std::string& Text) { Warn(Text); });
         return true;
     }
     Live_ = std::make_unique<TLiveRun>(std::move(Source), Inputs_);
@@ -352,17 +345,21 @@ void TOaviWindowConversion::Warn(const std::string& Text) {
 }
 
 bool TOaviWindowConversion::CanPause() const {
-    return Live_ != nullptr;
+    return Live_ != nullptr || Listed_ != nullptr;
 }
 
 void TOaviWindowConversion::Pause() {
     if (Live_)
         Live_->Pause();
+    if (Listed_)
+        Listed_->Pause();
 }
 
 void TOaviWindowConversion::Continue() {
     if (Live_)
         Live_->Continue();
+    if (Listed_)
+        Listed_->Continue();
 }
 
 bool TOaviWindowConversion::Stop() {

@@ -1,10 +1,10 @@
 #pragma once
-// The OAVI side of the window's conversions. A source of the batch runs the conversion
-// job on a worker thread while the window stays responsive; its progress and its end
-// reach the window's thread as queued calls. A source that is not in the batch (the
-// movie or video playing in the window) is captured live: pictures of the sampling
-// area at the model's rate and the program's sound from "Stereo Mix", which becomes the
-// device video's sound track when the capture stops.
+// The OAVI side of the window's conversions. A source of the batch is a job of the
+// engine's conversion queue, converted on its worker while the window stays responsive;
+// the job's state is read on the window's thread and shown there. A source that is not in the batch
+// (the movie or video playing in the window) is captured live: pictures of the sampling area at the
+// model's rate and the program's sound from "Stereo Mix", which becomes the device video's sound
+// track when the capture stops.
 
 #include "acquire/OaviConvertJob.h"
 #include "core/MediaTranslateControlUnit.h"
@@ -17,6 +17,7 @@
 #include <string>
 
 class TCapturePictureSource;
+class TConvertQueue;
 class TProgressSink;
 namespace omm::audio {
 class RecordingInputs;
@@ -40,9 +41,9 @@ struct TOaviWindowSource {
 
 class TOaviWindowConversion : public TConversionPort {
 public:
-    // ProgramFolder holds vdub and libAudioPrep.so. Progress belongs to the window's
-    // thread; the worker's reports are queued to it.
-    TOaviWindowConversion(std::string ProgramFolder, TProgressSink& Progress,
+    // Queue runs the listed sources; ProgramFolder holds vdub and libAudioPrep.so.
+    // Progress belongs to the window's thread: it shows the state of the queue's job.
+    TOaviWindowConversion(TConvertQueue& Queue, std::string ProgramFolder, TProgressSink& Progress,
                           omm::audio::RecordingInputs& Inputs);
     // A conversion still running is cancelled and waited for.
     ~TOaviWindowConversion() override;
@@ -74,6 +75,7 @@ private:
     void Warn(const std::string& Text);
     class TLiveRun;
 
+    TConvertQueue& Queue_;
     std::string ProgramFolder_;
     TProgressSink& Progress_;
     omm::audio::RecordingInputs& Inputs_;

@@ -3,6 +3,9 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 TExecuteExe::TExecuteExe() = default;
 
 TExecuteExe::~TExecuteExe() {
@@ -27,6 +30,9 @@ bool TExecuteExe::Execute(const std::string& Program, const std::vector<std::str
     Process->setArguments(Args);
     Process->setProcessChannelMode(QProcess::ForwardedChannels);
     Process->setStandardInputFile(QProcess::nullDevice());
+    // The child never outlives this program, however it ends: a compiler left running
+    // would write its courseware after the run was given up.
+    Process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     Process->start();
     if (!Process->waitForStarted(-1)) {
         Error = Program + ": cannot start (" + Process->errorString().toStdString() + ")";

@@ -52,6 +52,7 @@ void TTranslateFlashControl::Prepare() {
 }
 
 bool TTranslateFlashControl::Refuse(const std::string& Why) {
+    MovieLock_.Release();
     LastError_ = Why;
     State = TFlashConvertState::fcIdle;
     Port_.SetSampling(false);
@@ -71,6 +72,7 @@ void TTranslateFlashControl::Succeed() {
 }
 
 void TTranslateFlashControl::Finish() {
+    MovieLock_.Release();
     State = TFlashConvertState::fcIdle;
     Port_.SetSampling(false);
 }
@@ -87,6 +89,16 @@ bool TTranslateFlashControl::Start() {
     }
     if (!SourceExists())
         return Refuse(Movie + ": the movie does not exist");
+    // A second run of the movie would write the same work folder and courseware.
+    switch (std::string Why; MovieLock_.Lock(Movie, Why)) {
+    case TFileLock::TResult::Locked:
+        break;
+    case TFileLock::TResult::Busy:
+        return Refuse(Movie + ": another conversion of this movie is running; convert it "
+                              "again when that one has finished");
+    default:
+        return Refuse(Movie + ": " + Why);
+    }
     // Areas a model switch left outside the model's screen are brought inside it, and
     // the user is told, rather than refusing the run.
     for (const std::string& Note : Context_.System.SamplingParameter->FitAreasToModel()) {

@@ -4,6 +4,7 @@
 // (continuous mode). The state machine lives here; a window or the command line shows
 // what it is told through the port and the progress sink.
 
+#include "base/FileLock.h"
 #include "oflash/CreateScriptControlUnit.h"
 #include "oflash/FlashConvertStateUnit.h"
 #include "oflash/ScriptCompileStepUnit.h"
@@ -87,4 +88,5 @@ private:
     TFlashWindowPort& Port_;
     TScriptCompileStep* Compiler_;
     std::string LastError_;
+    TFileLock MovieLock_; // held from Start to the end: one run per movie at a time
 };

@@ -1,6 +1,7 @@
 #include "core/OaviWindowConversion.h"
 #include "acquire/AviFixtures.h"
 #include "acquire/VideoCaptureUnit.h"
+#include "base/ConvertQueue.h"
 #include "base/ProgressSink.h"
 #include "codec/uBitmap.h"
 #include "container/uVideoDecode.h"
@@ -58,8 +59,9 @@ struct Outcome {
 struct Rig {
     TNullProgressSink Progress;
     omm::audio::RecordingInputs Inputs{omm::audio::AudioMixer::instance(), false};
-    TOaviWindowConversion Oavi{omm::test::builtProgram("vdub").parent_path().string(), Progress,
-                               Inputs};
+    TConvertQueue Queue;
+    TOaviWindowConversion Oavi{Queue, omm::test::builtProgram("vdub").parent_path().string(),
+                               Progress, Inputs};
     Outcome Seen;
     TOaviWindowSource Next;
 
@@ -94,7 +96,7 @@ TEST(OaviWindowConversion, ConvertsListedSourcesOnAWorkerAndReportsOnTheWindowTh
         R.Listed(Dir / (std::string(Name) + ".avi"));
         std::string Why;
         ASSERT_TRUE(R.Oavi.Start(41, Why)) << Why;
-        EXPECT_FALSE(R.Oavi.CanPause());
+        EXPECT_TRUE(R.Oavi.CanPause()) << "a listed source pauses through the queue";
         RunEventsUntil([&] { return R.Seen.Finished || !R.Seen.Failed.empty(); }, 120000);
         ASSERT_EQ(R.Seen.Finished, std::optional<uint64_t>(41)) << R.Seen.Failed;
         EXPECT_TRUE(R.Oavi.Stop());
@@ -119,6 +121,55 @@ TEST(OaviWindowConversion, StoppedBeforeItsEndWritesNothingAndLeavesNothing) {
     EXPECT_TRUE(R.Seen.Failed.empty());
     EXPECT_FALSE(fs::exists(Dir / "long.ovi"));
     EXPECT_FALSE(fs::exists(Dir / "long"));
+}
+
+// Counts what the window's sink was shown.
+class CountingSink : public TNullProgressSink {
+public:
+    void SetCount(long Done, long, const std::string&) override { Last = Done; }
+    long Last = -1;
+};
+
+TEST(OaviWindowConversion, AListedSourcePausesAndContinuesOnEitherFramePath) {
+    for (const TOaviFramePath Path : {TOaviFramePath::Direct, TOaviFramePath::Bitmaps}) {
+        SCOPED_TRACE(Path == TOaviFramePath::Direct ? "direct" : "bitmaps");
+        TempDir Dir;
+        MakeAvi(Dir / "long.avi", 20);
+        CountingSink Shown;
+        omm::audio::RecordingInputs Inputs{omm::audio::AudioMixer::instance(), false};
+        TConvertQueue Queue;
+        TOaviWindowConversion Oavi{Queue, omm::test::builtProgram("vdub").parent_path().string(),
+                                   Shown, Inputs};
+        TOaviWindowSource Next;
+        Next.Job.Source = (Dir / "long.avi").string();
+        Next.Job.Model = "LM63";
+        Next.Job.FramePath = Path;
+        Oavi.CurrentSource = [&](TOaviWindowSource& Source, std::string&) {
+            Source = Next;
+            return true;
+        };
+        bool Finished = false;
+        std::string Failed;
+        Oavi.OnFinished = [&](uint64_t) { Finished = true; };
+        Oavi.OnFailed = [&](const std::string& Why, uint64_t) { Failed = Why; };
+        std::string Why;
+        ASSERT_TRUE(Oavi.Start(7, Why)) << Why;
+        RunEventsUntil([&] { return Shown.Last > 0 || Finished; }, 60000);
+        ASSERT_FALSE(Finished) << "the source must still be converting when it is paused";
+        Oavi.Pause();
+        RunEventsFor(600); // the request takes effect, the last report arrives
+        const long Held = Shown.Last;
+        RunEventsFor(1500);
+        EXPECT_EQ(Shown.Last, Held) << "no frame is made while paused";
+        EXPECT_FALSE(Finished);
+        EXPECT_FALSE(fs::exists(Dir / "long.ovi"));
+        Oavi.Continue();
+        RunEventsUntil([&] { return Finished || !Failed.empty(); }, 180000);
+        ASSERT_TRUE(Finished) << Failed;
+        EXPECT_TRUE(Oavi.Stop());
+        EXPECT_TRUE(fs::exists(Dir / "long.ovi"));
+        EXPECT_FALSE(fs::exists(Dir / "long"));
+    }
 }
 
 TEST(OaviWindowConversion, AMissingSourceFailsWithItsName) {

@@ -1,5 +1,6 @@
 // `omm oflash` as a user runs it: a whole conversion with its summary, bad use, a batch
-// that goes on past a bad file, and Ctrl-C ending the sampling as the stop command does.
+// that goes on past a bad file, an interrupt ending the sampling as the stop command
+// does, and one run per movie at a time.
 
 #include "LessonSupport.h"
 
@@ -78,24 +79,66 @@ TEST(OflashCli, BadUse) {
     EXPECT_TRUE(Contains(Missing.err, "none.swf")) << Missing.err;
 }
 
-TEST(OflashCli, CtrlCEndsTheSamplingAsStopDoes) {
-    TempDir Dir;
-    ASSERT_TRUE(MakeLesson(Dir / "lesson.swf"));
-    WriteIni(Dir / "t.ini", Settings{});
-    QProcess Process;
+namespace {
+
+// Starts `omm oflash --real-time` on the lesson and returns once it samples.
+bool StartSampling(QProcess& Process, const fs::path& Dir, std::string& Err) {
+    Process.setProcessChannelMode(QProcess::SeparateChannels);
     Process.start(QString::fromStdString(Omm()),
                   {"oflash", "--real-time", "--no-compile", "--config",
                    QString::fromStdString((Dir / "t.ini").string()),
                    QString::fromStdString((Dir / "lesson.swf").string())});
-    ASSERT_TRUE(Process.waitForStarted());
-    QThread::msleep(1500);
-    ::kill(pid_t(Process.processId()), SIGINT);
-    ASSERT_TRUE(Process.waitForFinished(20000));
-    const std::string Err = Process.readAllStandardError().toStdString();
-    EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Process.exitCode(), 1) << Err;
-    EXPECT_TRUE(Contains(Err, "ended at a stop request")) << Err;
-    // The part sampled so far is in the script; its one clip is complete.
-    EXPECT_TRUE(fs::is_regular_file(Dir / "lesson" / "lesson.os"));
-    EXPECT_TRUE(fs::is_regular_file(Dir / "lesson" / "Sound" / "0_0.Mp3"));
+    if (!Process.waitForStarted())
+        return false;
+    for (int I = 0; I < 300 && !Contains(Err, "正在进行Flash采样..."); ++I) {
+        Process.waitForReadyRead(100);
+        Err += Process.readAllStandardError().toStdString();
+    }
+    return Contains(Err, "正在进行Flash采样...");
+}
+
+} // namespace
+
+TEST(OflashCli, AnInterruptEndsTheSamplingAsStopDoesAndSaysWhatWasKept) {
+    for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(Signal);
+        TempDir Dir;
+        ASSERT_TRUE(MakeLesson(Dir / "lesson.swf"));
+        WriteIni(Dir / "t.ini", Settings{});
+        QProcess Process;
+        std::string Err;
+        ASSERT_TRUE(StartSampling(Process, Dir.path(), Err)) << Err;
+        QThread::msleep(800);
+        ::kill(pid_t(Process.processId()), Signal);
+        ASSERT_TRUE(Process.waitForFinished(20000));
+        Err += Process.readAllStandardError().toStdString();
+        EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Process.exitCode(), 128 + Signal) << Err;
+        EXPECT_TRUE(Contains(Err, "ended at a stop request")) << Err;
+        EXPECT_TRUE(Contains(Err, "interrupted; what was sampled before it is kept in " +
+                                      (Dir / "lesson" / "lesson.os").string()))
+            << Err;
+        // The part sampled so far is in the script; its one clip is complete.
+        EXPECT_TRUE(fs::is_regular_file(Dir / "lesson" / "lesson.os"));
+        EXPECT_TRUE(fs::is_regular_file(Dir / "lesson" / "Sound" / "0_0.Mp3"));
+    }
+}
+
+TEST(OflashCli, ASecondRunOfTheSameMovieIsRefusedWhileTheFirstRuns) {
+    TempDir Dir;
+    ASSERT_TRUE(MakeLesson(Dir / "lesson.swf"));
+    WriteIni(Dir / "t.ini", Settings{});
+    QProcess First;
+    std::string Err;
+    ASSERT_TRUE(StartSampling(First, Dir.path(), Err)) << Err;
+    const auto Second =
+        omm::test::run(Omm(), {"oflash", "--no-compile", "--config", (Dir / "t.ini").string(),
+                               (Dir / "lesson.swf").string()});
+    EXPECT_EQ(Second.exitCode, 1) << Second.err;
+    EXPECT_TRUE(Contains(Second.err, "another conversion of this movie is running")) << Second.err;
+    ::kill(pid_t(First.processId()), SIGINT);
+    ASSERT_TRUE(First.waitForFinished(20000));
+    Err += First.readAllStandardError().toStdString();
+    EXPECT_EQ(First.exitCode(), 128 + SIGINT) << Err;
+    EXPECT_TRUE(fs::is_regular_file(Dir / "lesson" / "lesson.os")) << "the first run is intact";
 }

@@ -126,7 +126,8 @@ TWindowConversionService::TWindowConversionService(TParts Parts) : Parts_(std::m
         OwnCompiler_ = NewScriptCompileStep(Parts_.ProgramFolder, CompilePort_.get());
         Parts_.Compiler = OwnCompiler_.get();
     }
-    Oavi_ = std::make_unique<TOaviWindowConversion>(Parts_.ProgramFolder, Progress, Parts_.Inputs);
+    Oavi_ = std::make_unique<TOaviWindowConversion>(Queue_, Parts_.ProgramFolder, Progress,
+                                                    Parts_.Inputs);
     Oavi_->CurrentSource = [this](TOaviWindowSource& Source, std::string& Why) {
         return CurrentOaviSource(Source, Why);
     };

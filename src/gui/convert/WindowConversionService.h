@@ -4,6 +4,7 @@
 // sides (the OAVI job or live capture, the OFlash run). The main window calls it through
 // its conversion service; the player and the capture picture come from the play area.
 
+#include "base/ConvertQueue.h"
 #include "core/FlashWindowConversion.h"
 #include "core/MediaTranslateControlUnit.h"
 #include "core/OaviWindowConversion.h"
@@ -109,6 +110,8 @@ private:
     std::unique_ptr<TCompilePort> CompilePort_;
     std::unique_ptr<TScriptCompileStep> OwnCompiler_;
     std::unique_ptr<TRunClock> FlashClock_;
+    // The engine's conversion queue; it outlives the sides that submit to it.
+    TConvertQueue Queue_;
     std::unique_ptr<TOaviWindowConversion> Oavi_;
     std::unique_ptr<TFlashWindowConversion> Flash_;
     std::unique_ptr<TMediaTranslateControl> Control_;
