@@ -240,18 +240,18 @@ void TSettingsForm::buildPages() {
         chkExistSrt = new QCheckBox(QString::fromUtf8("有字幕"), tbsOaviVideoSetting);
         grid->addWidget(lblExistSrt, 3, 0);
         grid->addWidget(chkExistSrt, 3, 1);
-        grid->addWidget(new QLabel(tr("Picture shape"), tbsOaviVideoSetting), 4, 0);
+        grid->addWidget(new QLabel(tr("画面比例"), tbsOaviVideoSetting), 4, 0);
         cmbFit = new QComboBox(tbsOaviVideoSetting);
         cmbFit->setObjectName(QStringLiteral("cmbFit"));
         // Each item carries the setting's own name of its fit.
         auto addFit = [this](const QString& Text, TPictureFit Fit) {
             cmbFit->addItem(Text, QString::fromLatin1(PictureFitName(Fit)));
         };
-        addFit(tr("Stretch to the screen"), TPictureFit::Stretch);
-        addFit(tr("Keep the shape, black bars"), TPictureFit::Letterbox);
-        addFit(tr("Keep the shape, fill the screen (crop)"), TPictureFit::Crop);
-        cmbFit->setToolTip(tr("How a video of another shape than the device screen is put on "
-                              "it; stretching changes its shape"));
+        addFit(tr("拉伸铺满屏幕"), TPictureFit::Stretch);
+        addFit(tr("保持比例，加黑边"), TPictureFit::Letterbox);
+        addFit(tr("保持比例，裁切铺满"), TPictureFit::Crop);
+        cmbFit->setToolTip(tr("与设备屏幕比例不同的视频如何放到屏幕上：拉伸会改变画面比例，"
+                              "加黑边保留整个画面，裁切去掉超出屏幕的部分"));
         grid->addWidget(cmbFit, 4, 1);
         grid->setRowStretch(5, 1);
         grid->setColumnStretch(2, 1);
