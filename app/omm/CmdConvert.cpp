@@ -1,4 +1,4 @@
-// omm convert: AVI files to device videos, one after the other like the batch of the
+// omm convert: video files to device videos, one after the other like the batch of the
 // file list. Each file is one conversion job of the engine (acquire/OaviConvertJob.h) in
 // the engine's queue; this command reads the options and the settings, queues the jobs
 // and reports what their state says:
@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace omm::cli {
 namespace {
@@ -37,7 +38,8 @@ struct ConvertOptions {
     int quality = -1; // -1: from the settings
     int fps = -1;
     bool subtitles = false;
-    bool viaFrames = false; // the bitmap path through vdub instead of in-process decoding
+    bool viaFrames = false;         // the bitmap path through vdub instead of in-process decoding
+    std::optional<TPictureFit> fit; // unset: from the settings
     std::vector<std::string> files;
 };
 
@@ -65,6 +67,11 @@ ConvertOptions parseArguments(const std::vector<std::string>& args) {
             o.quality = parseNumber("--quality", value, 1, 100);
         } else if (takeOption(args, i, "--fps", value)) {
             o.fps = parseNumber("--fps", value, 1, 30);
+        } else if (takeOption(args, i, "--fit", value)) {
+            o.fit = ParsePictureFit(value);
+            if (!o.fit)
+                throw UsageError{"option --fit takes stretch, letterbox or crop (got '" + value +
+                                 "')"};
         } else if (takeConfigOption(args, i, o.configFile)) {
         } else if (args[i] == "--subtitles") {
             o.subtitles = true;
@@ -77,7 +84,8 @@ ConvertOptions parseArguments(const std::vector<std::string>& args) {
         }
     }
     if (o.files.empty())
-        throw UsageError{"convert needs at least one AVI file"};
+        throw UsageError{"convert needs at least one video file (avi, mp4, m4v, mov, mkv, webm, "
+                         "wmv/asf, flv, mpg, ts, 3gp: any that FFmpeg opens)"};
     return o;
 }
 
@@ -99,6 +107,7 @@ int runConvert(const std::vector<std::string>& args) {
     overrides.FrameRate = o.fps;
     overrides.Subtitles = o.subtitles;
     overrides.ViaFrames = o.viaFrames;
+    overrides.Fit = o.fit;
 
     // Every file is a job of the engine's queue, converted on its worker; this thread
     // reads each job's state and draws it, and turns an interrupt into a stop request.
@@ -166,9 +175,9 @@ int runConvert(const std::vector<std::string>& args) {
 
 const OmmCommand command(
     {"convert",
-     "convert   [--model LM63|LM52|LM41] [--quality N] [--fps N] [--subtitles] [--via-frames] "
-     "[--config FILE] FILE.avi...  AVI files to device videos beside them (--via-frames: "
-     "through vdub's bitmaps)",
+     "convert   [--model LM63|LM52|LM41] [--quality N] [--fps N] [--subtitles] "
+     "[--fit stretch|letterbox|crop] [--via-frames] [--config FILE] FILE...  video files to "
+     "device videos beside them (--via-frames: AVI files through vdub's bitmaps)",
      runConvert});
 
 } // namespace

@@ -63,15 +63,21 @@ const std::vector<CommandHelp>& usageTable() {
          "compile OFlash scripts into courseware (.owf beside each script) with ScriptBuild",
          {}},
         {"convert",
-         "[--model LM63|LM52|LM41] [--quality N] [--fps N] [--subtitles] [--via-frames] "
-         "[--config FILE] FILE.avi...",
-         "convert AVI videos into device videos (.ovi for LM63, .omv for LM52 and LM41) "
-         "beside them",
+         "[--model LM63|LM52|LM41] [--quality N] [--fps N] [--subtitles] "
+         "[--fit stretch|letterbox|crop] [--via-frames] [--config FILE] FILE...",
+         "convert video files into device videos (.ovi for LM63, .omv for LM52 and LM41)\n"
+         "      beside them: any video FFmpeg opens (avi, mp4, m4v, mov, mkv, webm, wmv/asf,\n"
+         "      flv, mpg, ts, 3gp)",
          {{"--model M", "the device model (default: the one last used for video)"},
           {"--quality N", "picture quality from 1 to 100 (default: from the settings)"},
           {"--fps N", "frames per second from 1 to 30 (default: from the settings)"},
           {"--subtitles", "take NAME.srt beside each video as its subtitles"},
-          {"--via-frames", "read the frames through vdub's bitmaps instead of decoding here"},
+          {"--fit F",
+           "a picture of another shape: stretch (fill the screen, the default), letterbox\n"
+           "                        (keep its shape, black bars) or crop (keep its shape, fill\n"
+           "                        the screen, cut the overflow); default: from the settings"},
+          {"--via-frames",
+           "read the frames of an AVI file through vdub's bitmaps instead of decoding here"},
           {"--config FILE", "the settings file (default: the user's OndrelMediaMaker.ini)"}}},
         {"decode",
          "FILE -o DIR",

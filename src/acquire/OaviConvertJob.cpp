@@ -271,6 +271,8 @@ private:
         profile.SoundInfo = params.Sound;
         profile.DelayTime = params.DelayTime;
         profile.VideoType = params.VideoType;
+        profile.Fit = params.Fit;
+        profile.SourceAspect = {};
         if (!ownSize) {
             profile.VideoWidth = params.Width;
             profile.VideoHeight = params.Height;
@@ -302,6 +304,20 @@ private:
             ReadOtherSource();
             return;
         }
+        ReadAviSource();
+        // A picture that keeps its shape needs the shape of its pixels, which the AVI
+        // header does not hold (FFmpeg finds it in the stream's own headers).
+        if (Job_.Params_.Fit != TPictureFit::Stretch) {
+            try {
+                Set_->VideoInfo->SourceAspect = TMediaProbe::Read(source).Aspect;
+            } catch (const std::exception&) {
+                // Square pixels, as for any AVI that says nothing.
+            }
+        }
+    }
+
+    void ReadAviSource() {
+        const std::string& source = Job_.Params_.Source;
         try {
             Probe_ = TAviProbe::Read(source);
             Probe_.FillInfo(Info_, source, SourceBytes_);
@@ -333,6 +349,7 @@ private:
         try {
             probe = TMediaProbe::Read(source);
             probe.FillInfo(Info_, source);
+            Set_->VideoInfo->SourceAspect = probe.Aspect;
         } catch (const std::exception& e) {
             throw TJobFailure{e.what()};
         }
@@ -733,6 +750,7 @@ TOaviJobParams OaviJobParams(const TLMSetConst& Set, const std::string& Source,
         params.Width = profile.VideoWidth;
         params.Height = profile.VideoHeight;
         params.FramePath = profile.ViaFrames ? TOaviFramePath::Bitmaps : TOaviFramePath::Direct;
+        params.Fit = profile.Fit;
     }
     if (Overrides.Quality > 0)
         params.Quality = Overrides.Quality;
@@ -741,6 +759,8 @@ TOaviJobParams OaviJobParams(const TLMSetConst& Set, const std::string& Source,
     params.Subtitles = params.Subtitles || Overrides.Subtitles;
     if (Overrides.ViaFrames)
         params.FramePath = TOaviFramePath::Bitmaps;
+    if (Overrides.Fit)
+        params.Fit = *Overrides.Fit;
     return params;
 }
 

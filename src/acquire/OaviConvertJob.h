@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,15 +50,18 @@ struct TOaviJobParams {
     int Width = 0;          // the device picture, 1 to 4096 (0: the model's own size)
     int Height = 0;
     TOaviFramePath FramePath = TOaviFramePath::Direct;
+    // How a picture of another shape than the screen is put on it (Stretch: as always).
+    TPictureFit Fit = TPictureFit::Stretch;
     std::string Output; // empty: beside the source, ".ovi" for LM63, ".omv" otherwise
 };
 
 // What a command line may set for one run over the settings; the window sets nothing.
 struct TOaviJobOverrides {
-    int Quality = 0;        // 0: the settings' CompressGrade
-    int FrameRate = 0;      // 0: the settings' PlaySpeed
-    bool Subtitles = false; // true: subtitles even when the settings say no
-    bool ViaFrames = false; // true: the bitmap path even when the settings say direct
+    int Quality = 0;                // 0: the settings' CompressGrade
+    int FrameRate = 0;              // 0: the settings' PlaySpeed
+    bool Subtitles = false;         // true: subtitles even when the settings say no
+    bool ViaFrames = false;         // true: the bitmap path even when the settings say direct
+    std::optional<TPictureFit> Fit; // set: this fit whatever the settings' Fit says
 };
 
 // The one place a job's parameters are made, for `omm convert` and the window alike: the

@@ -1,5 +1,6 @@
 #include "acquire/uFileListModel.h"
 
+#include "acquire/uMediaProbe.h"
 #include "container/uWriteSubtitle.h"
 
 #include <algorithm>
@@ -35,9 +36,12 @@ TMediaFileItem TFileListModel::MakeItem(const std::string& File, bool CheckSubti
     item.FileName = File;
     std::error_code ec;
     const std::string srt = withExtension(File, ".srt");
-    item.HasSrt = fs::is_regular_file(srt, ec) &&
-                  (!CheckSubtitles || TWriteSubtitle::CheckSubtitleFile(srt, nullptr));
+    const bool srtBeside = fs::is_regular_file(srt, ec) &&
+                           (!CheckSubtitles || TWriteSubtitle::CheckSubtitleFile(srt, nullptr));
     item.HasMp3 = fs::is_regular_file(withExtension(File, ".mp3"), ec);
+    const TSourceMarks marks = SourceMarks(ReadStreamKinds(File), srtBeside, item.HasMp3);
+    item.HasSrt = marks.Subtitles;
+    item.HasSound = marks.Sound;
     return item;
 }
 
@@ -99,7 +103,7 @@ std::string TFileListModel::Cell(int Row, int Column) const {
     case 2:
         return YesNo(item.HasSrt);
     case 3:
-        return YesNo(item.HasMp3);
+        return YesNo(item.HasSound);
     default:
         return {};
     }
@@ -110,7 +114,7 @@ std::string TFileListModel::Hint(int Row) const {
         return {};
     const TMediaFileItem& item = Items[size_t(Row)];
     return "视频文件：" + item.FileName + "\r\n有无字幕：" + YesNo(item.HasSrt) + "\r\n有无音频：" +
-           YesNo(item.HasMp3);
+           YesNo(item.HasSound);
 }
 
 TFileListModel::TCloseVerdict TFileListModel::CheckClose(bool Accepted) const {
@@ -124,7 +128,7 @@ TFileListModel::TCloseVerdict TFileListModel::CheckClose(bool Accepted) const {
         return v;
     }
     for (int i = Count() - 1; i >= 0; --i)
-        if (!Items[size_t(i)].HasMp3) {
+        if (!Items[size_t(i)].HasSound) {
             v.Close = false;
             v.Text = "第" + std::to_string(i + 1) + "项没有提取音频!";
             v.Caption = InvalidCaption;

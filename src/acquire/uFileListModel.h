@@ -1,7 +1,8 @@
 #pragma once
-// The rules of the video file list dialog: the batch's AVI files with their subtitle and
-// sound marks, edited on a copy that only OK writes back to the profile. Cancel always
-// closes and leaves the profile's list as it was.
+// The rules of the video file list dialog: the batch's video files (any the conversion
+// takes: avi, mp4, mkv, mov, webm, wmv, flv, mpg, ts, 3gp, ...) with their subtitle and
+// sound marks (see SourceMarks in uMediaProbe.h), edited on a copy that only OK writes back to the
+// profile. Cancel always closes and leaves the profile's list as it was.
 
 #include "settings/LMSetVideoInfoUnit.h"
 
@@ -30,7 +31,8 @@ public:
     void Clear() { Items.clear(); }
     // Reads the marks of every entry again from the disk (after extracting sound).
     void RefreshMarks();
-    // The entries still lacking their sound, in list order.
+    // The entries without an MP3 beside them (what the sound extraction makes), in list
+    // order.
     std::vector<int> MissingSound() const;
 
     // The list's columns and texts.
@@ -45,7 +47,8 @@ public:
         std::string Text, Caption;
         int SelectRow = -1;
     };
-    // What closing with OK (Accepted) or Cancel does.
+    // What closing with OK (Accepted) or Cancel does: OK needs sound for every entry (an
+    // MP3 beside it or a sound track of its own).
     TCloseVerdict CheckClose(bool Accepted) const;
     // Writes the list to the profile: its FileList, a FileIndex inside the list (the
     // previous current file where it is still listed, else the first entry) and

@@ -7,6 +7,7 @@
 
 extern "C" {
 #include <libavutil/display.h>
+#include <libavutil/rational.h>
 }
 
 #include <cmath>
@@ -98,7 +99,45 @@ TMediaProbe TMediaProbe::Read(const std::string& File) {
     const bool turned = probe.Rotation == 90 || probe.Rotation == 270;
     probe.Width = turned ? par->height : par->width;
     probe.Height = turned ? par->width : par->height;
+    AVRational sar =
+        av_guess_sample_aspect_ratio(format.get(), const_cast<AVStream*>(stream), nullptr);
+    if (sar.num > 0 && sar.den > 0 && av_reduce(&sar.num, &sar.den, sar.num, sar.den, 65535) >= 0 &&
+        sar.num > 0 && sar.den > 0)
+        probe.Aspect = turned ? TPixelAspect{sar.den, sar.num} : TPixelAspect{sar.num, sar.den};
     return probe;
+}
+
+TStreamKinds ReadStreamKinds(const std::string& File) {
+    TStreamKinds kinds;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(File, ec))
+        return kinds; // never opened: a FIFO would block, a device never end
+    const std::string url = "file:" + std::filesystem::absolute(File, ec).string();
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* raw = nullptr;
+    const int rc = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (rc < 0)
+        return kinds;
+    FormatPtr format(raw);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+        return kinds;
+    const AVCodec* decoder = nullptr;
+    kinds.Audio =
+        av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0) >= 0 && decoder;
+    for (unsigned i = 0; i < format->nb_streams && !kinds.TextSubtitles; ++i) {
+        const AVCodecParameters* par = format->streams[i]->codecpar;
+        const AVCodecDescriptor* desc = avcodec_descriptor_get(par->codec_id);
+        kinds.TextSubtitles = par->codec_type == AVMEDIA_TYPE_SUBTITLE && desc &&
+                              (desc->props & AV_CODEC_PROP_TEXT_SUB) &&
+                              avcodec_find_decoder(par->codec_id);
+    }
+    return kinds;
+}
+
+TSourceMarks SourceMarks(const TStreamKinds& Streams, bool SrtBeside, bool Mp3Beside) {
+    return {SrtBeside || Streams.TextSubtitles, Mp3Beside || Streams.Audio};
 }
 
 void TMediaProbe::FillInfo(TVideoInfo& Info, const std::string& File) const {

@@ -9,6 +9,8 @@
 // over its whole length: the frames are then taken by their time stamps, so the device
 // video lasts as long as the source.
 
+#include "base/PictureFit.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,9 @@ struct TMediaProbe {
     double DurationSec = 0;
     // The clockwise turn players give the pictures (0, 90, 180 or 270 degrees).
     int Rotation = 0;
+    // The shape of a shown pixel (the sample aspect ratio, turned with the picture);
+    // 1:1 when the file says nothing.
+    TPixelAspect Aspect;
     std::string FormatName; // FFmpeg's name of the container ("mov,mp4,m4a,3gp,3g2,mj2")
 
     // Reads File; throws std::runtime_error with the reason (without the file's name) when
@@ -33,6 +38,24 @@ struct TMediaProbe {
     // not count.
     static bool IsAviFile(const std::string& File);
 };
+
+// The kinds of stream a file holds beside its video, as a file list shows them.
+struct TStreamKinds {
+    bool Audio = false;         // a sound track FFmpeg can decode
+    bool TextSubtitles = false; // a text subtitle stream (SubRip, ASS/SSA, timed text, WebVTT)
+};
+// What File holds; nothing when FFmpeg cannot open it (the conversion says why).
+TStreamKinds ReadStreamKinds(const std::string& File);
+
+// The marks of one listed video: it has subtitles when a usable ".srt" is beside it or it
+// holds a text subtitle stream, and sound when an MP3 is beside it or it holds a sound
+// track (the conversion takes them in that order).
+struct TSourceMarks {
+    bool Subtitles = false;
+    bool Sound = false;
+    bool operator==(const TSourceMarks&) const = default;
+};
+TSourceMarks SourceMarks(const TStreamKinds& Streams, bool SrtBeside, bool Mp3Beside);
 
 // The clockwise turn a player gives the pictures of Stream from its display matrix: 0,
 // 90, 180 or 270 (other angles are not turned).

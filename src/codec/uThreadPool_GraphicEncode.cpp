@@ -3,6 +3,7 @@
 #include "codec/uBitmap.h"
 #include "codec/uGraphicCompressFactory.h"
 #include "codec/uGraphicStretch.h"
+#include "codec/uPictureFit.h"
 #include "codec/uStream.h"
 
 #include <stdexcept>
@@ -24,8 +25,8 @@ void EncodeFrameRange(const TGraphicEncodeJob& Job, int First, int Last,
         const std::string file = Job.FrameFile(static_cast<size_t>(c));
         try {
             bitmap.LoadFromFile(file);
-            stretch.Stretch(bitmap, static_cast<uint16_t>(Job.Width),
-                            static_cast<uint16_t>(Job.Height));
+            FitPicture(bitmap, stretch, static_cast<uint16_t>(Job.Width),
+                       static_cast<uint16_t>(Job.Height), Job.Fit, Job.Aspect);
             compressor->CompressFrame(bitmap, file);
         } catch (const std::exception& e) {
             // The message of a bitmap error names the file already; say which frame too.

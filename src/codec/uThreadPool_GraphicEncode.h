@@ -4,6 +4,7 @@
 // scaler and bitmap. The sequential path runs the same segment encoder on the calling
 // thread.
 
+#include "base/PictureFit.h"
 #include "codec/uThreadPool.h"
 
 #include <functional>
@@ -15,6 +16,8 @@ struct TGraphicEncodeJob {
     int Quality = 80;      // the profile's CompressGrade
     int Width = 0;         // the frame size every picture is scaled to
     int Height = 0;
+    TPictureFit Fit = TPictureFit::Stretch; // how a picture of another shape is placed
+    TPixelAspect Aspect;                    // the source pixels' shape
     // The bitmap file of frame Index of the video; called from any thread.
     std::function<std::string(size_t Index)> FrameFile;
     // Advances the progress display by one step; called from the encoding thread.

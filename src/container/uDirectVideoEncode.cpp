@@ -2,6 +2,7 @@
 
 #include "codec/uGraphicCompressFactory.h"
 #include "codec/uGraphicStretch.h"
+#include "codec/uPictureFit.h"
 #include "codec/uStream.h"
 #include "container/MediaResManagerUnit.h"
 #include "container/uOaviFormat.h"
@@ -97,9 +98,9 @@ public:
     TPipeline(const TLMSetVideoInfo& Profile, const std::string& ModelName, const fs::path& Folder,
               int Scalers)
         : Model_(ModelName), Quality_(Profile.CompressGrade), Width_(Profile.VideoWidth),
-          Height_(Profile.VideoHeight), Folder_(Folder),
-          Plan_(Profile.GetKeyFrameInterval(), oavi::IsJpegModel(ModelName),
-                QCoreApplication::instance() != nullptr),
+          Height_(Profile.VideoHeight), Fit_(Profile.Fit), Aspect_(Profile.SourceAspect),
+          Folder_(Folder), Plan_(Profile.GetKeyFrameInterval(), oavi::IsJpegModel(ModelName),
+                                 QCoreApplication::instance() != nullptr),
           InFlightLimit_(size_t(std::max(1, Scalers)) * 2 + 2) {
         for (int i = 0; i < std::max(1, Scalers); ++i)
             Threads_.emplace_back([this] { Guard([this] { ScaleLoop(); }); });
@@ -199,7 +200,7 @@ private:
                 job = std::move(Input_.front());
                 Input_.pop_front();
             }
-            stretch.Stretch(job.second, uint16_t(Width_), uint16_t(Height_));
+            FitPicture(job.second, stretch, uint16_t(Width_), uint16_t(Height_), Fit_, Aspect_);
             // The scaler hands back whichever of its buffers holds the result, which can
             // have the capacity of a source picture; frames waiting for their segment's
             // cut would then hold source-size memory each. Keep exactly the pixels, in a
@@ -294,6 +295,8 @@ private:
     const int Quality_;
     const int Width_;
     const int Height_;
+    const TPictureFit Fit_;
+    const TPixelAspect Aspect_;
     const fs::path Folder_;
     const TDirectSegmentPlan Plan_;
     const size_t InFlightLimit_;

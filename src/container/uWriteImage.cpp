@@ -74,6 +74,8 @@ void TWriteImage::Write() {
     Job_.Quality = Profile_.CompressGrade;
     Job_.Width = Profile_.VideoWidth;
     Job_.Height = Profile_.VideoHeight;
+    Job_.Fit = Profile_.Fit;
+    Job_.Aspect = Profile_.SourceAspect;
     Job_.FrameFile = [this](size_t Index) -> std::string {
         const TMediaResFileItem* item = Frames_.Items(Index);
         if (!item)

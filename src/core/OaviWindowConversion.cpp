@@ -189,6 +189,10 @@ public:
         Profile.CompressGrade = Source_.Job.Quality;
         Profile.DelayTime = Source_.Job.DelayTime;
         Profile.VideoType = Source_.Job.VideoType;
+        // The captured area goes on the screen as a listed video's pictures do (its
+        // pixels are the screen's own, square).
+        Profile.Fit = Source_.Job.Fit;
+        Profile.SourceAspect = {};
         if (Source_.Job.Width > 0 && Source_.Job.Height > 0) {
             Profile.VideoWidth = Source_.Job.Width;
             Profile.VideoHeight = Source_.Job.Height;

@@ -240,7 +240,20 @@ void TSettingsForm::buildPages() {
         chkExistSrt = new QCheckBox(QString::fromUtf8("有字幕"), tbsOaviVideoSetting);
         grid->addWidget(lblExistSrt, 3, 0);
         grid->addWidget(chkExistSrt, 3, 1);
-        grid->setRowStretch(4, 1);
+        grid->addWidget(new QLabel(tr("画面比例"), tbsOaviVideoSetting), 4, 0);
+        cmbFit = new QComboBox(tbsOaviVideoSetting);
+        cmbFit->setObjectName(QStringLiteral("cmbFit"));
+        // Each item carries the setting's own name of its fit.
+        auto addFit = [this](const QString& Text, TPictureFit Fit) {
+            cmbFit->addItem(Text, QString::fromLatin1(PictureFitName(Fit)));
+        };
+        addFit(tr("拉伸铺满屏幕"), TPictureFit::Stretch);
+        addFit(tr("保持比例，加黑边"), TPictureFit::Letterbox);
+        addFit(tr("保持比例，裁切铺满"), TPictureFit::Crop);
+        cmbFit->setToolTip(tr("与设备屏幕比例不同的视频如何放到屏幕上：拉伸会改变画面比例，"
+                              "加黑边保留整个画面，裁切去掉超出屏幕的部分"));
+        grid->addWidget(cmbFit, 4, 1);
+        grid->setRowStretch(5, 1);
         grid->setColumnStretch(2, 1);
     }
     pgcOAVI->addTab(tbsOaviVideoSetting, QString::fromUtf8("视频设置"));
@@ -463,6 +476,7 @@ void TSettingsForm::LoadFromSettings() {
         cmbVideoType->setCurrentIndex(
             profile.VideoType >= 1 && profile.VideoType <= 2 ? profile.VideoType - 1 : -1);
         chkExistSrt->setChecked(profile.Srt);
+        cmbFit->setCurrentIndex(cmbFit->findData(QString::fromLatin1(PictureFitName(profile.Fit))));
         const int channels = profile.SoundInfo.Channels;
         cbChannels->setCurrentIndex(channels >= 1 && channels <= 2 ? channels - 1 : -1);
         selectItem(cbSampleRate, profile.SoundInfo.SampleRate);
@@ -530,6 +544,9 @@ void TSettingsForm::SaveToSettings() {
         if (cmbVideoType->currentIndex() >= 0)
             profile.VideoType = uint8_t(cmbVideoType->currentIndex() + 1);
         profile.Srt = chkExistSrt->isChecked();
+        if (const std::optional<TPictureFit> fit =
+                ParsePictureFit(cmbFit->currentData().toString().toStdString()))
+            profile.Fit = *fit;
         if (cbChannels->currentIndex() >= 0)
             profile.SoundInfo.Channels = cbChannels->currentIndex() + 1;
         if (cbSampleRate->currentIndex() >= 0)

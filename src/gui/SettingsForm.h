@@ -100,6 +100,8 @@ public:
     QLabel* lblVideoType = nullptr;
     QCheckBox* chkExistSrt = nullptr;
     QLabel* lblExistSrt = nullptr;
+    // How a picture of another shape is put on the screen: items in TPictureFit's order.
+    QComboBox* cmbFit = nullptr;
     QComboBox* cbChannels = nullptr;
     QComboBox* cbSampleRate = nullptr;
     QComboBox* cbBitRate = nullptr;

@@ -240,6 +240,35 @@ int TIniFile::ReadInteger(const std::string& Section, const std::string& Key, in
     return Default;
 }
 
+std::string TIniFile::ReadChoice(const std::string& Section, const std::string& Key,
+                                 const std::vector<std::string>& Choices,
+                                 const std::string& Default) const {
+    const char* text = Impl_->ini.GetValue(Section.c_str(), Key.c_str(), nullptr);
+    if (!text)
+        return Default;
+    const std::string value = trimmed(text);
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return s;
+    };
+    for (const std::string& choice : Choices)
+        if (lower(choice) == lower(value))
+            return choice;
+    std::string shown;
+    for (const char* c = text; *c && shown.size() < 40; ++c)
+        shown += static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F ? '?' : *c;
+    if (std::strlen(text) > 40)
+        shown += "...";
+    std::string names;
+    for (const std::string& choice : Choices)
+        names += (names.empty() ? "" : ", ") + choice;
+    Warnings_.push_back("[" + Section + "] " + Key + "=" + shown + " is not one of " + names +
+                        "; the default " + Default + " is used");
+    return Default;
+}
+
 bool TIniFile::ReadBool(const std::string& Section, const std::string& Key, bool Default) const {
     return ReadInteger(Section, Key, Default ? 1 : 0) != 0;
 }

@@ -53,6 +53,12 @@ public:
     bool ReadBool(const std::string& Section, const std::string& Key, bool Default) const;
     std::string ReadString(const std::string& Section, const std::string& Key,
                            const std::string& Default) const;
+    // The one of Choices the value names (letter case and surrounding blanks ignored), as
+    // Choices spells it; a missing value reads as Default, any other as Default with a
+    // warning ("[Section] Key=V is not one of a, b, c; ...").
+    std::string ReadChoice(const std::string& Section, const std::string& Key,
+                           const std::vector<std::string>& Choices,
+                           const std::string& Default) const;
     bool ValueExists(const std::string& Section, const std::string& Key) const;
 
     void WriteInteger(const std::string& Section, const std::string& Key, int Value);

@@ -18,12 +18,22 @@ std::string withExtension(const std::string& fileName, const char* ext) {
 
 } // namespace
 
+TPictureFit ReadPictureFit(const TIniFile& Ini) {
+    const char* stretch = PictureFitName(TPictureFit::Stretch);
+    const std::string name = Ini.ReadChoice(
+        "CompressParams", "Fit",
+        {stretch, PictureFitName(TPictureFit::Letterbox), PictureFitName(TPictureFit::Crop)},
+        stretch);
+    return ParsePictureFit(name).value_or(TPictureFit::Stretch);
+}
+
 TMediaFileItem TMediaFileItem::ForFile(const std::string& FileName) {
     TMediaFileItem item;
     item.FileName = FileName;
     std::error_code ec;
     item.HasSrt = std::filesystem::exists(withExtension(FileName, ".srt"), ec);
     item.HasMp3 = std::filesystem::exists(withExtension(FileName, ".mp3"), ec);
+    item.HasSound = item.HasMp3;
     return item;
 }
 
@@ -71,6 +81,8 @@ void TLMSetVideoInfo::ReadModelKeys(const TIniFile& Ini) {
     integer("SoundInfo", "SampleRate", SoundInfo.SampleRate, 22050, 8000, 96000);
     integer("SoundInfo", "BitRate", SoundInfo.BitRate, 5, 0, 17);
     boolean("CompressParams", "ViaFrames", ViaFrames);
+    if (Ini.ValueExists("CompressParams", "Fit"))
+        Fit = ReadPictureFit(Ini);
     boolean("AddSettings", "ShutDownP", AddSettings.ShutDownP);
 }
 

@@ -2,6 +2,8 @@
 // Video profile of a device model: the per-model constants of the device video file
 // plus the working data of the current batch (source files, output names, base frames).
 
+#include "base/PictureFit.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +11,10 @@
 
 class TIniFile;
 class TVideoInfo;
+
+// The [CompressParams] Fit value of Ini: "stretch" (also when missing or unknown, which
+// adds a warning to Ini), "letterbox" or "crop".
+TPictureFit ReadPictureFit(const TIniFile& Ini);
 
 struct TSoundInfo {
     int Channels = 0;
@@ -23,8 +29,10 @@ struct TAddSettings {
 // One source file of the batch.
 struct TMediaFileItem {
     std::string FileName;
-    bool HasSrt = false; // a file of the same name with ".srt" exists beside it
-    bool HasMp3 = false; // a file of the same name with ".mp3" exists beside it
+    bool HasSrt = false;   // a file of the same name with ".srt" exists beside it (the file
+                           // list: or the video holds a text subtitle stream)
+    bool HasMp3 = false;   // a file of the same name with ".mp3" exists beside it
+    bool HasSound = false; // HasMp3, or the video holds a sound track (the file list's mark)
 
     // Builds an item for FileName, looking for the ".srt" and ".mp3" files beside it.
     static TMediaFileItem ForFile(const std::string& FileName);
@@ -53,6 +61,10 @@ public:
     TSoundInfo SoundInfo;
     // Convert listed AVIs through vdub's bitmaps instead of decoding them in the process.
     bool ViaFrames = false;
+    // How a picture of another shape is put on the screen ([CompressParams] Fit).
+    TPictureFit Fit = TPictureFit::Stretch;
+    // The pixel shape of the current source, set by whoever runs the conversion.
+    TPixelAspect SourceAspect;
     TAddSettings AddSettings;
     int FileIndex = 0;
     std::vector<TMediaFileItem> FileList;

@@ -175,6 +175,7 @@ void TSamplingParameter::ReadFrom(const TIniFile& ini) {
     profile.SoundInfo.SampleRate = ini.ReadInteger(Sound, "SampleRate", 22050, 8000, 96000);
     profile.SoundInfo.BitRate = ini.ReadInteger(Sound, "BitRate", 5, 0, 17);
     profile.ViaFrames = ini.ReadBool(Compress, "ViaFrames", false);
+    profile.Fit = ReadPictureFit(ini);
     profile.AddSettings.ShutDownP = ini.ReadBool(Add, "ShutDownP", false);
 
     const TAreaSize area = DefaultAreaSize();
@@ -215,6 +216,7 @@ void TSamplingParameter::WriteTo(TIniFile& ini, bool IncludeReadOnly) const {
         ini.WriteInteger(Sound, "SampleRate", profile.SoundInfo.SampleRate);
         ini.WriteInteger(Sound, "BitRate", profile.SoundInfo.BitRate);
         ini.WriteBool(Compress, "ViaFrames", profile.ViaFrames);
+        ini.WriteString(Compress, "Fit", PictureFitName(profile.Fit));
         ini.WriteBool(Add, "ShutDownP", profile.AddSettings.ShutDownP);
     }
 

@@ -5,6 +5,7 @@
 #include "acquire/AviFixtures.h"
 #include "base/ProgressSink.h"
 #include "container/uVideoDecode.h"
+#include "settings/LMSetConstUnit.h"
 
 #include <QTimer>
 
@@ -378,6 +379,27 @@ TEST_F(OaviConvertJobTest, ACancelWhileEncodingRemovesTheFilesBeforeTheHardStop)
     EXPECT_EQ(leftAtStop, std::vector<std::string>{"clip.avi"}) << "removed before the stop";
     EXPECT_TRUE(r.Cancelled);
     EXPECT_EQ(filesIn(videos.path()), std::vector<std::string>{"clip.avi"});
+}
+
+} // namespace
+
+namespace {
+
+// The job's fit comes from the model's profile (the settings), and an option overrides it.
+TEST(OaviJobParamsFit, TheSettingsGiveTheFitAndAnOptionOverridesIt) {
+    for (TPictureFit stored : {TPictureFit::Stretch, TPictureFit::Letterbox, TPictureFit::Crop}) {
+        std::unique_ptr<TLMSetConst> set = CreateModelSet("LM63");
+        ASSERT_TRUE(set && set->VideoInfo);
+        set->VideoInfo->Fit = stored;
+        EXPECT_EQ(OaviJobParams(*set, "/v/a.mp4").Fit, stored);
+        for (TPictureFit chosen :
+             {TPictureFit::Stretch, TPictureFit::Letterbox, TPictureFit::Crop}) {
+            TOaviJobOverrides overrides;
+            overrides.Fit = chosen;
+            EXPECT_EQ(OaviJobParams(*set, "/v/a.mp4", overrides).Fit, chosen);
+        }
+    }
+    EXPECT_EQ(TOaviJobParams{}.Fit, TPictureFit::Stretch) << "the default keeps today's bytes";
 }
 
 } // namespace

@@ -238,3 +238,53 @@ TEST(OaviWindowConversion, LiveCaptureRefusesWhatItCannotName) {
     EXPECT_EQ(omm::test::readFile(Dir / "lesson" / "notes.txt").size(), 4u);
     EXPECT_FALSE(fs::exists(Dir / "other"));
 }
+
+// A captured area of another shape than the screen goes on it as the job's fit says: a
+// wide strip between black bars, or its centre filling the screen.
+TEST(OaviWindowConversion, LiveCaptureKeepsTheAreasShapeAsTheFitSays) {
+    for (TPictureFit Fit : {TPictureFit::Stretch, TPictureFit::Letterbox, TPictureFit::Crop}) {
+        SCOPED_TRACE(PictureFitName(Fit));
+        TempDir Dir;
+        FlatPicture Picture;
+        Rig R;
+        R.Next = {};
+        R.Next.Listed = false;
+        R.Next.Job.Source = (Dir / "movie.swf").string();
+        R.Next.Job.Model = "LM63";
+        R.Next.Job.Fit = Fit;
+        R.Next.Picture = &Picture;
+        R.Next.Area = {0, 60, 120, 320}; // 320 x 120: as wide as 8:3
+        std::string Why;
+        ASSERT_TRUE(R.Oavi.Start(3, Why)) << Why;
+        RunEventsFor(600);
+        ASSERT_TRUE(R.Oavi.Stop());
+        ASSERT_TRUE(R.Seen.Failed.empty()) << R.Seen.Failed;
+        const auto Video = TVideoDecode::Open((Dir / "movie.ovi").string());
+        TBitmap Shown;
+        TVideoDecode::DecodeFrames(Video, [&](size_t Index, const TBitmap& Frame) {
+            if (Index == 2)
+                Shown = Frame;
+        });
+        ASSERT_FALSE(Shown.Empty());
+        Shown.ConvertTo24();
+        ASSERT_EQ(Shown.Width(), 320);
+        ASSERT_EQ(Shown.Height(), 240);
+        // The red of the picture down the middle column: rows 60 to 179 for the strip
+        // between bars, every row otherwise.
+        int RedRows = 0, First = -1;
+        for (int Y = 0; Y < 240; ++Y)
+            if (Shown.ScanLine(Y)[160 * 3 + 2] > 100) {
+                ++RedRows;
+                if (First < 0)
+                    First = Y;
+            }
+        if (Fit == TPictureFit::Letterbox) {
+            EXPECT_EQ(RedRows, 120);
+            EXPECT_EQ(First, 60);
+            EXPECT_LE(Shown.ScanLine(20)[160 * 3 + 2], 8) << "a black bar above";
+            EXPECT_LE(Shown.ScanLine(220)[160 * 3 + 2], 8) << "a black bar below";
+        } else {
+            EXPECT_EQ(RedRows, 240);
+        }
+    }
+}

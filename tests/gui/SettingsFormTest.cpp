@@ -206,6 +206,28 @@ TEST_F(SettingsTest, ProfileValuesLoadAndSave) {
     EXPECT_EQ(file.ReadInteger("SoundInfo", "SampleRate", 0), 48000);
 }
 
+// The picture shape sits on the video page for every model; it loads the stored fit and
+// OK stores the chosen one.
+TEST_F(SettingsTest, PictureShapeLoadsAndSaves) {
+    open("[CompressParams]\nFit=letterbox\n");
+    QComboBox* fit = dialog().cmbFit;
+    ASSERT_NE(fit, nullptr);
+    EXPECT_TRUE(dialog().tbsOaviVideoSetting->isAncestorOf(fit));
+    EXPECT_EQ(fit->count(), 3);
+    dialog().LoadFromSettings();
+    EXPECT_EQ(fit->currentData().toString(), "letterbox");
+    for (const char* model : {"LM52", "LM63"}) {
+        dialog().SwitchOAVIModel(model);
+        EXPECT_FALSE(fit->isHidden()) << model;
+    }
+    const int crop = fit->findData(QStringLiteral("crop"));
+    ASSERT_GE(crop, 0);
+    fit->setCurrentIndex(crop);
+    dialog().btnOKClick();
+    EXPECT_EQ(TIniFile(ini).ReadString("CompressParams", "Fit", ""), "crop");
+    EXPECT_EQ(fit->itemData(0).toString(), "stretch");
+}
+
 TEST_F(SettingsTest, SamplingRowsMirrorIntoTheRelatedRows) {
     open();
     dialog().tbsRect->setEnabled(true); // the page takes no input as shipped

@@ -29,7 +29,8 @@ const std::vector<CommandCase>& Commands() {
     static const std::vector<CommandCase> list = {
         {"check-update", {"--manual", "--url", "--config"}},
         {"compile", {}},
-        {"convert", {"--model", "--quality", "--fps", "--subtitles", "--via-frames", "--config"}},
+        {"convert",
+         {"--model", "--quality", "--fps", "--subtitles", "--fit", "--via-frames", "--config"}},
         {"decode", {"-o", "--output"}},
         {"inspect", {"--json"}},
         {"models", {}},

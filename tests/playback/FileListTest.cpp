@@ -5,6 +5,7 @@
 #include "acquire/AviFixtures.h"
 #include "acquire/uFileListModel.h"
 #include "acquire/uFileListSoundJob.h"
+#include "acquire/uMediaProbe.h"
 #include "sound/uDistillSound.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,73 @@ TEST_F(FileList, ApplyKeepsTheCurrentFileOrStartsAtTheFirst) {
     EXPECT_TRUE(list.WasEmpty);
     list.Apply(profile);
     EXPECT_EQ(profile.FileIndex, 0);
+}
+
+// The marks of a listed video: the files beside it first, then its own streams.
+TEST(FileListMarks, SubtitlesAndSoundFromBesideOrFromTheVideosOwnStreams) {
+    struct TRow {
+        bool Audio, TextSubtitles, SrtBeside, Mp3Beside;
+        TSourceMarks Expected;
+    };
+    const TRow rows[] = {
+        {false, false, false, false, {false, false}}, // a silent video alone
+        {true, false, false, false, {false, true}},   // its own sound track
+        {false, true, false, false, {true, false}},   // its own text subtitles
+        {true, true, false, false, {true, true}},
+        {false, false, true, false, {true, false}}, // an .srt beside it
+        {false, false, false, true, {false, true}}, // an .mp3 beside it
+        {false, false, true, true, {true, true}},
+        {true, true, true, true, {true, true}},
+    };
+    for (const TRow& r : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << r.Audio << r.TextSubtitles << r.SrtBeside << r.Mp3Beside);
+        EXPECT_EQ(SourceMarks(TStreamKinds{r.Audio, r.TextSubtitles}, r.SrtBeside, r.Mp3Beside),
+                  r.Expected);
+    }
+}
+
+// The streams are read from the file itself, whatever its name says; what FFmpeg cannot
+// open holds nothing.
+TEST(FileListMarks, TheStreamsOfRealFiles) {
+    TempDir dir;
+    writeText(dir / "subs.srt", "1\n00:00:00,500 --> 00:00:01,000\nHello\n\n");
+    ASSERT_TRUE(ffmpeg({"-f",
+                        "lavfi",
+                        "-i",
+                        "testsrc=size=160x120:rate=10",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "sine=frequency=440:sample_rate=22050",
+                        "-i",
+                        (dir / "subs.srt").string(),
+                        "-t",
+                        "1",
+                        "-map",
+                        "0:v",
+                        "-map",
+                        "1:a",
+                        "-map",
+                        "2:s",
+                        "-c:v",
+                        "libx264",
+                        "-preset",
+                        "ultrafast",
+                        "-c:a",
+                        "aac",
+                        "-c:s",
+                        "srt",
+                        (dir / "all.mkv").string()}));
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-t", "1", "-c:v",
+                        "mpeg4", "-f", "mp4", (dir / "silent.avi").string()}));
+    writeText(dir / "notes.mp4", "not a video\n");
+    EXPECT_TRUE(ReadStreamKinds((dir / "all.mkv").string()).Audio);
+    EXPECT_TRUE(ReadStreamKinds((dir / "all.mkv").string()).TextSubtitles);
+    EXPECT_FALSE(ReadStreamKinds((dir / "silent.avi").string()).Audio);
+    EXPECT_FALSE(ReadStreamKinds((dir / "silent.avi").string()).TextSubtitles);
+    EXPECT_FALSE(ReadStreamKinds((dir / "notes.mp4").string()).Audio);
+    EXPECT_FALSE(ReadStreamKinds((dir / "missing.mp4").string()).Audio);
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {

@@ -225,6 +225,53 @@ TEST(SettingsStore, VideoTypeThatDoesNotFitAByteReadsAsDefault) {
     EXPECT_EQ(s.profile().VideoType, 1);
 }
 
+// [CompressParams] Fit: a name (letter case and blanks ignored); missing means stretch,
+// anything else stretch with a warning naming the value and the choices.
+struct FitRow {
+    const char* written; // nullptr: no key
+    TPictureFit expected;
+    bool warned;
+};
+
+class FitSetting : public testing::TestWithParam<FitRow> {};
+
+TEST_P(FitSetting, IsReadIntoTheProfileWrittenBackAndWarnedOfWhenUnknown) {
+    const FitRow& row = GetParam();
+    Store s;
+    omm::test::writeText(s.ini, row.written
+                                    ? std::string("[CompressParams]\nFit=") + row.written + "\n"
+                                    : std::string("[CompressParams]\nSrt=1\n"));
+    s.profile().Fit = TPictureFit::Crop; // whatever was there before the load
+    s.system.LoadAll();
+    EXPECT_EQ(s.profile().Fit, row.expected);
+    const auto& warnings = s.sampling().LoadWarnings;
+    ASSERT_EQ(warnings.size(), row.warned ? 1u : 0u);
+    if (row.warned) {
+        EXPECT_EQ(warnings[0], std::string("[CompressParams] Fit=") + row.written +
+                                   " is not one of stretch, letterbox, crop; the default "
+                                   "stretch is used");
+    }
+    s.system.SaveAll();
+    EXPECT_EQ(TIniFile(s.ini).ReadString("CompressParams", "Fit", ""),
+              PictureFitName(row.expected));
+
+    // A model switch reads the stored fit into the new profile as well.
+    s.set = CreateModelSet("LM52");
+    s.profile().ReadModelKeys(TIniFile(s.ini));
+    EXPECT_EQ(s.profile().Fit, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FitSetting,
+                         testing::Values(FitRow{nullptr, TPictureFit::Stretch, false},
+                                         FitRow{"stretch", TPictureFit::Stretch, false},
+                                         FitRow{"letterbox", TPictureFit::Letterbox, false},
+                                         FitRow{"crop", TPictureFit::Crop, false},
+                                         FitRow{"CROP", TPictureFit::Crop, false},
+                                         FitRow{" Letterbox ", TPictureFit::Letterbox, false},
+                                         FitRow{"zoom", TPictureFit::Stretch, true},
+                                         FitRow{"1", TPictureFit::Stretch, true},
+                                         FitRow{"", TPictureFit::Stretch, true}));
+
 TEST(SettingsStore, CompressQualityIsNeverWrittenBack) {
     Store s;
     s.system.LoadAll();
@@ -278,6 +325,7 @@ TEST(SettingsStore, FreshFileHasEveryKeyInOrder) {
                                             "Srt=0",
                                             "VideoType=1",
                                             "ViaFrames=0",
+                                            "Fit=stretch",
                                             "[SoundInfo]",
                                             "Channels=2",
                                             "SampleRate=22050",

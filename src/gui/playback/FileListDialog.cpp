@@ -141,8 +141,10 @@ FileListDialog::FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill,
     job_.Progress = [this](int, int percent) { overlay_->ShowPercent(percent); };
     job_.RowFinished = [this](int row, bool ok, const std::string& error) {
         overlay_->HideOverlay();
-        if (row < model_.Count())
+        if (row < model_.Count()) {
             model_.Items[size_t(row)].HasMp3 = ok;
+            model_.Items[size_t(row)].HasSound = model_.Items[size_t(row)].HasSound || ok;
+        }
         Refresh();
         if (!ok && ShowError)
             ShowError(QString::fromStdString(error), "提取音频");
