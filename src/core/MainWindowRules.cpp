@@ -3,6 +3,7 @@
 #include "settings/LMSetConstUnit.h"
 #include "settings/SamplingParameterUnit.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -116,10 +117,19 @@ std::array<TSpinRowRule, 4> AreaGridRows(TAreaGridKind Kind, const TLMSetConst* 
     const bool sampling = Kind == TAreaGridKind::Sampling;
     const int w = sampling ? int(std::lround(width * scale)) : width;
     const int h = sampling ? int(std::lround(height * scale)) : height;
-    const std::string area = sampling ? "采样区域" : "目标区域";
-    return {TSpinRowRule("左上角横坐标", area + "左上角横坐标", 0, w),
-            TSpinRowRule("左上角纵坐标", area + "左上角纵坐标", 0, h),
-            TSpinRowRule("高度", area + "高度", 0, h), TSpinRowRule("宽度", area + "宽度", 0, w)};
+    const char* left = QT_TRANSLATE_NOOP("GridRow", "左上角横坐标");
+    const char* top = QT_TRANSLATE_NOOP("GridRow", "左上角纵坐标");
+    const char* height_ = QT_TRANSLATE_NOOP("GridRow", "高度");
+    const char* width_ = QT_TRANSLATE_NOOP("GridRow", "宽度");
+    if (sampling)
+        return {TSpinRowRule(left, QT_TRANSLATE_NOOP("GridRow", "采样区域左上角横坐标"), 0, w),
+                TSpinRowRule(top, QT_TRANSLATE_NOOP("GridRow", "采样区域左上角纵坐标"), 0, h),
+                TSpinRowRule(height_, QT_TRANSLATE_NOOP("GridRow", "采样区域高度"), 0, h),
+                TSpinRowRule(width_, QT_TRANSLATE_NOOP("GridRow", "采样区域宽度"), 0, w)};
+    return {TSpinRowRule(left, QT_TRANSLATE_NOOP("GridRow", "目标区域左上角横坐标"), 0, w),
+            TSpinRowRule(top, QT_TRANSLATE_NOOP("GridRow", "目标区域左上角纵坐标"), 0, h),
+            TSpinRowRule(height_, QT_TRANSLATE_NOOP("GridRow", "目标区域高度"), 0, h),
+            TSpinRowRule(width_, QT_TRANSLATE_NOOP("GridRow", "目标区域宽度"), 0, w)};
 }
 
 bool IsOAVIKind(const std::string& KindText) {

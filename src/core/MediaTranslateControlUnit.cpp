@@ -11,9 +11,10 @@
 
 namespace {
 
-const char* const ModelRefusedText = "当前机型不能实现OAVI压缩，请重新选择机型!";
-const char* const ModelRefusedCaption = "机型选择错误";
-const char* const FailedCaption = "转换失败";
+const char* const ModelRefusedText =
+    QT_TRANSLATE_NOOP("MessageBox", "当前机型不能实现OAVI压缩，请重新选择机型!");
+const char* const ModelRefusedCaption = QT_TRANSLATE_NOOP("MessageBox", "机型选择错误");
+const char* const FailedCaption = QT_TRANSLATE_NOOP("MessageBox", "转换失败");
 
 // Runs Undo when the scope ends, however it ends.
 template <class F> struct TFinally {

@@ -39,11 +39,11 @@ TAboutForm::TAboutForm(const TPublic& Root, QWidget* Parent) : QDialog(Parent) {
     };
     column->addWidget(pnlAbout);
     column->addWidget(pnlVersion);
-    column->addWidget(panel(QString::fromUtf8("制作组：OndrelMediaMaker 开发组")));
-    column->addWidget(panel(QString::fromUtf8("负责人：项目负责人")));
-    column->addWidget(panel(QString::fromUtf8("Ondrel 教育电子")));
+    column->addWidget(panel(tr("制作组：OndrelMediaMaker 开发组")));
+    column->addWidget(panel(tr("负责人：项目负责人")));
+    column->addWidget(panel(tr("Ondrel 教育电子")));
     lblLink =
-        new QLabel(QString::fromUtf8("<a href=\"%1\">欢迎访问公司网站</a>").arg(SiteAddress), this);
+        new QLabel(tr("<a href=\"%1\">欢迎访问公司网站</a>").arg(SiteAddress), this);
     lblLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(lblLink, &QLabel::linkActivated, this, [this](const QString& link) {
         OpenSite(link);

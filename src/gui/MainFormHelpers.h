@@ -14,7 +14,8 @@ template <class F> void TMainForm::guarded(const char* Command, F&& Body) {
     try {
         Body();
     } catch (const std::exception& e) {
-        Root_->PublicFunction->ShowMessageBox(std::string(Command) + "：" + e.what(),
+        Root_->PublicFunction->ShowMessageBox(
+            tr("%1：%2").arg(tr(Command), QString::fromUtf8(e.what())).toStdString(),
                                               "OndrelMediaMaker", MbIconError);
     }
 }

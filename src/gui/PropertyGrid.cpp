@@ -1,5 +1,6 @@
 #include "gui/PropertyGrid.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -40,7 +41,8 @@ int TPropertyGrid::AddSpinRow(const TSpinRowRule& Rule) {
     // A value typed beyond a bound ends at that bound.
     editor->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     editor->setKeyboardTracking(true); // posts at once, as the area rectangle follows it
-    const int index = addRow(TRowKind::Spin, QString::fromStdString(Rule.Caption),
+    const int index = addRow(TRowKind::Spin,
+                             QCoreApplication::translate("GridRow", Rule.Caption.c_str()),
                              QString::fromStdString(Rule.Hint()), editor, Rule);
     connect(editor, &QSpinBox::valueChanged, this, [this, index] { Q_EMIT RowEdited(index); });
     return index;
@@ -113,7 +115,8 @@ void TPropertyGrid::SetSpinRule(int Row, const TSpinRowRule& Rule) {
     QSignalBlocker block(editor);
     editor->setRange(Rule.Minimum, Rule.Maximum);
     editor->setValue(value);
-    Rows_[size_t(Row)].Caption->setText(QString::fromStdString(Rule.Caption));
+    Rows_[size_t(Row)].Caption->setText(
+        QCoreApplication::translate("GridRow", Rule.Caption.c_str()));
     SetRowHint(Row, QString::fromStdString(Rule.Hint()));
 }
 

@@ -1,5 +1,6 @@
 #include "gui/StatusBarControl.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
@@ -8,7 +9,7 @@
 TStatusBarControl::TStatusBarControl(QLabel* BottomLeft, QWidget* BottomClient)
     : BottomLeft_(BottomLeft), BottomClient_(BottomClient) {
     if (BottomLeft_)
-        BottomLeft_->setText(QString::fromUtf8(IdleText));
+        BottomLeft_->setText(QCoreApplication::translate("StatusBar", IdleText));
 }
 
 TStatusBarControl::~TStatusBarControl() {
@@ -54,7 +55,7 @@ void TStatusBarControl::SetProgress(int Position, const std::string& Text) {
 void TStatusBarControl::EndProgress() {
     delete ProgressBar_.data();
     if (BottomLeft_)
-        BottomLeft_->setText(QString::fromUtf8(IdleText));
+        BottomLeft_->setText(QCoreApplication::translate("StatusBar", IdleText));
     if (ShowPlayerDisplay)
         ShowPlayerDisplay(true);
 }
@@ -70,7 +71,7 @@ void TStatusBarControl::ShowStatus(const std::string& Text, bool AutoRestore) {
     // something else was shown meanwhile or a step has begun.
     QTimer::singleShot(RestoreMs, BottomLeft_.data(), [this, Shown] {
         if (BottomLeft_ && !ProgressBar_ && BottomLeft_->text() == Shown)
-            BottomLeft_->setText(QString::fromUtf8(IdleText));
+            BottomLeft_->setText(QCoreApplication::translate("StatusBar", IdleText));
     });
 }
 

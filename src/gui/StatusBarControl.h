@@ -5,6 +5,7 @@
 
 #include "base/ProgressSink.h"
 
+#include <QtGlobal>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -17,7 +18,7 @@ public:
     TStatusBarControl(QLabel* BottomLeft, QWidget* BottomClient);
     ~TStatusBarControl() override;
 
-    static constexpr const char* IdleText = "操作状态：待编辑状态";
+    static constexpr const char* IdleText = QT_TRANSLATE_NOOP("StatusBar", "操作状态：待编辑状态");
     // How long a message shown with AutoRestore stays before the idle text comes back.
     int RestoreMs = 8000;
 

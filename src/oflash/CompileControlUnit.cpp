@@ -6,6 +6,7 @@
 #include "platform/channel/MessageChannel.h"
 #include "settings/SettingsLocationUnit.h"
 
+#include <QtGlobal>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QObject>
@@ -59,7 +60,7 @@ void TOutCompileHint::HandleCompilerMessage(const std::string& Text, int Code) {
             AddLine(Text);
         break;
     case MessageWarning:
-        Port_.ShowWarning(Text, "警告");
+        Port_.ShowWarning(Text, QT_TRANSLATE_NOOP("MessageBox", "警告"));
         break;
     default:
         AddLine(Text);

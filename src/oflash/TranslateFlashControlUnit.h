@@ -9,6 +9,7 @@
 #include "oflash/ScriptCompileStepUnit.h"
 #include "oflash/TakeoutResControlUnit.h"
 
+#include <QtGlobal>
 #include <functional>
 #include <string>
 
@@ -35,11 +36,12 @@ inline constexpr const char* Compiling = "正在进行编译...";
 inline constexpr const char* Compiled = "编译完成!";
 inline constexpr const char* SamplingDone = "采样完成!";
 inline constexpr const char* ScriptPathLine = "生成OFlash脚本路径:";
-inline constexpr const char* HintCaption = "操作提示";
+inline constexpr const char* HintCaption = QT_TRANSLATE_NOOP("MessageBox", "操作提示");
 inline constexpr const char* ContinuousHint =
-    "您需要用声音编辑工具把生成的声音文件分割成脚本中指定的声音文件(通过查找相对静音点进行分割)"
+    QT_TRANSLATE_NOOP(
+    "MessageBox", "您需要用声音编辑工具把生成的声音文件分割成脚本中指定的声音文件(通过查找相对静音点进行分割)"
     "，再用编译工具对脚本进行编译。这种处理方式让声音在间隔播放时更流畅，但是需要手工去处理声音"
-    "分割和编译。如果需要采用自动处理方式，请设置[参数设置]中声音采样间隔参数!";
+    "分割和编译。如果需要采用自动处理方式，请设置[参数设置]中声音采样间隔参数!");
 } // namespace FlashTexts
 
 class TTranslateFlashControl {

@@ -17,6 +17,7 @@
 #include "settings/SamplingParameterUnit.h"
 #include "settings/SystemParameterUnit.h"
 
+#include <QtGlobal>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -145,7 +146,8 @@ TWindowConversionService::TWindowConversionService(TParts Parts) : Parts_(std::m
     Control_->FlashEnded = [this] {
         // A run of the list is announced with the batch's end; a run of the open movie
         // is announced here.
-        const std::string Text = "已生成：" + Flash_->LastOutput();
+        const std::string Text =
+            tr("已生成：%1").arg(QString::fromStdString(Flash_->LastOutput())).toStdString();
         if (Control_->InBatch()) {
             ShowConvertInfo(true);
             AddInfoLine(Text);
@@ -173,7 +175,7 @@ void TWindowConversionService::Convert() {
     try {
         Control_->ConvertButtonClicked();
     } catch (const std::exception& E) {
-        ShowWarning(E.what(), "转换失败");
+        ShowWarning(E.what(), QT_TRANSLATE_NOOP("MessageBox", "转换失败"));
     }
 }
 
@@ -181,7 +183,7 @@ void TWindowConversionService::StopConvert() {
     try {
         Control_->StopButtonClicked();
     } catch (const std::exception& E) {
-        ShowWarning(E.what(), "转换失败");
+        ShowWarning(E.what(), QT_TRANSLATE_NOOP("MessageBox", "转换失败"));
     }
 }
 
@@ -189,14 +191,14 @@ void TWindowConversionService::StopBatch() {
     try {
         Control_->StopBatchClicked();
     } catch (const std::exception& E) {
-        ShowWarning(E.what(), "转换失败");
+        ShowWarning(E.what(), QT_TRANSLATE_NOOP("MessageBox", "转换失败"));
     }
 }
 
 void TWindowConversionService::AnnounceEnd(const std::string& Text) {
     ShowConvertInfo(true);
     AddInfoLine(Text);
-    Parts_.Root.PublicFunction->ShowMessageBox(Text, "转换结束", 64, 3);
+    Parts_.Root.PublicFunction->ShowMessageBox(Text, QT_TRANSLATE_NOOP("MessageBox", "转换结束"), 64, 3);
 }
 
 void TWindowConversionService::Emulate() {
@@ -269,7 +271,7 @@ bool TWindowConversionService::CurrentOaviSource(TOaviWindowSource& Source, std:
 // ---- window port ----------------------------------------------------------------------------
 
 std::string TWindowConversionService::KindText() const {
-    return Parts_.Window.cmbMediaType->currentText().toStdString();
+    return Parts_.Window.MediaKind();
 }
 
 const char* TWindowConversionService::ActionName(TConvertAction Action) const {

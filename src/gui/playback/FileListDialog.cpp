@@ -58,9 +58,9 @@ void ListOverlay::paintEvent(QPaintEvent*) {
 
 FileListDialog::FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill, QWidget* parent)
     : QDialog(parent), profile_(profile), model_(profile), job_(distill) {
-    setWindowTitle("视频文件选择");
-    auto* note = new QLabel("注意：在选择文件的同时，程序会自动检测同一目录下的同名的音频文件"
-                            "和字幕文件。",
+    setWindowTitle(tr("视频文件选择"));
+    auto* note = new QLabel(tr("注意：在选择文件的同时，程序会自动检测同一目录下的同名的音频文件"
+                            "和字幕文件。"),
                             this);
     note->setWordWrap(true);
 
@@ -79,12 +79,12 @@ FileListDialog::FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill,
     list_->setUniformRowHeights(true);
     overlay_ = new ListOverlay(list_->viewport());
 
-    btnDistill_ = new QPushButton("提取音频", this);
-    btnAdd_ = new QPushButton("添加", this);
-    btnDelete_ = new QPushButton("删除", this);
-    btnClear_ = new QPushButton("清空", this);
-    btnOK_ = new QPushButton("确定", this);
-    btnCancel_ = new QPushButton("取消", this);
+    btnDistill_ = new QPushButton(tr("提取音频"), this);
+    btnAdd_ = new QPushButton(tr("添加"), this);
+    btnDelete_ = new QPushButton(tr("删除"), this);
+    btnClear_ = new QPushButton(tr("清空"), this);
+    btnOK_ = new QPushButton(tr("确定"), this);
+    btnCancel_ = new QPushButton(tr("取消"), this);
     btnOK_->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
@@ -145,7 +145,7 @@ FileListDialog::FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill,
             model_.Items[size_t(row)].HasMp3 = ok;
         Refresh();
         if (!ok && ShowError)
-            ShowError(QString::fromStdString(error), "提取音频");
+            ShowError(QString::fromStdString(error), tr("提取音频"));
     };
     job_.Finished = [this] {
         model_.RefreshMarks();
@@ -242,11 +242,11 @@ void FileListDialog::reject() {
 }
 
 QString FileListDialog::FileFilters(bool FlashKind) {
-    const QString Videos = QString::fromUtf8("视频文件") +
+    const QString Videos = tr("视频文件") +
                            " (*.avi *.mp4 *.m4v *.mkv *.mov *.wmv *.asf *.flv *.mpg *.mpeg "
                            "*.ts *.webm *.3gp)";
-    const QString Movies = QString::fromUtf8("Flash 动画") + " (*.swf)";
-    const QString All = QString::fromUtf8("所有文件") + " (*)";
+    const QString Movies = tr("Flash 动画") + " (*.swf)";
+    const QString All = tr("所有文件") + " (*)";
     return FlashKind ? Movies + ";;" + Videos + ";;" + All : Videos + ";;" + Movies + ";;" + All;
 }
 
