@@ -17,6 +17,7 @@
 #include "settings/SettingsLocationUnit.h"
 #include "settings/SystemParameterUnit.h"
 
+#include <QtGlobal>
 #include <QEventLoop>
 
 #include <atomic>
@@ -121,7 +122,7 @@ bool convert(const std::string& movie, const std::string& model, TSystemParamete
         const int percent = total > 0 ? int((frame + 1) * 100L / total) : 0;
         if (percent != lastPercent) {
             lastPercent = percent;
-            progress.SetCount(frame + 1, total, "frames");
+            progress.SetCount(frame + 1, total, QT_TRANSLATE_NOOP("Progress", "frames"));
         }
     };
     bool finished = false, succeeded = false;

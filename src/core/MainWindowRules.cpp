@@ -1,4 +1,5 @@
 #include "core/MainWindowRules.h"
+#include "base/Translate.h"
 
 #include "settings/LMSetConstUnit.h"
 #include "settings/SamplingParameterUnit.h"
@@ -84,15 +85,15 @@ void TActionStates::notifyAll() const {
 namespace zoom_rules {
 
 std::string SpinHint(int Percent) {
-    return "放大比例(范围从0%至100%)\r\n当前比例：" + std::to_string(Percent + 100) + "%";
+    return Tr(QCoreApplication::translate("MainWindow", "放大比例(范围从0%至100%)\r\n当前比例：%1%").arg(Q(std::to_string(Percent + 100))));
 }
 
 std::string SpinHintReset() {
-    return "放大比例(范围从0%至100%)\r\n当前比例：100%(恢复原始尺寸)";
+    return Tr(QCoreApplication::translate("MainWindow", "放大比例(范围从0%至100%)\r\n当前比例：100%(恢复原始尺寸)"));
 }
 
 std::string ButtonHint(int Percent) {
-    return "每次放大 5%\r\n当前比例：" + std::to_string(Percent + 100) + "%";
+    return Tr(QCoreApplication::translate("MainWindow", "每次放大 5%\r\n当前比例：%1%").arg(Q(std::to_string(Percent + 100))));
 }
 
 TEntry Entry(const std::string& Text, int Current) {

@@ -1,4 +1,5 @@
 #include "core/MediaTranslateControlUnit.h"
+#include "base/Translate.h"
 
 #include "settings/SettingsLocationUnit.h"
 
@@ -29,7 +30,7 @@ std::string ErrorText(std::exception_ptr Error) {
     } catch (const std::exception& E) {
         return E.what();
     } catch (...) {
-        return "unknown error";
+        return Tr(QCoreApplication::translate("Convert", "unknown error"));
     }
 }
 
@@ -128,11 +129,12 @@ void TMediaTranslateControl::EndBatch() {
     BatchActive_ = false;
     ContinuePending_ = false;
     NextAfterFlashRun_ = false;
-    std::string Text = "转换结束：已生成 " + std::to_string(Converted_) + " 个文件";
+    std::string Text = Tr(QCoreApplication::translate("Convert", "转换结束：已生成 %1 个文件").arg(Converted_));
     if (BatchStopped_)
-        Text += "（已停止全部转换）";
+        Text += Tr(QCoreApplication::translate("Convert", "（已停止全部转换）"));
     if (!BatchFailures_.empty()) {
-        Text += "，" + std::to_string(BatchFailures_.size()) + " 个文件失败：";
+        Text += Tr(QCoreApplication::translate("Convert", "，%1 个文件失败：")
+                       .arg(BatchFailures_.size()));
         for (const std::string& Failure : BatchFailures_)
             Text += "\n" + Failure;
     }

@@ -79,12 +79,36 @@ void TStatusBarControl::SetCount(long Done, long Total, const std::string& Unit)
     if (!ProgressBar_)
         return;
     Rate_.Update(Done, Total);
-    QString text =
-        QString("%1/%2 %3").arg(Rate_.Done()).arg(Rate_.Total()).arg(QString::fromStdString(Unit));
-    if (Rate_.PerSecond() > 0)
-        text += QString("  %1/s").arg(Rate_.PerSecond(), 0, 'f', 1);
-    if (Rate_.SecondsLeft() >= 0)
-        text += QString("  %1 s left").arg(qRound(Rate_.SecondsLeft()));
+    // One translatable line per case, so each language orders its own words
+    // ("480/1501 frames  318.1/s  3 s left").
+    const QString unit = QCoreApplication::translate("Progress", Unit.c_str());
+    const bool rated = Rate_.PerSecond() > 0;
+    const bool timed = Rate_.SecondsLeft() >= 0;
+    QString text;
+    if (rated && timed)
+        text = QCoreApplication::translate("Progress", "%1/%2 %3  %4/s  %5 s left")
+                   .arg(Rate_.Done())
+                   .arg(Rate_.Total())
+                   .arg(unit)
+                   .arg(Rate_.PerSecond(), 0, 'f', 1)
+                   .arg(qRound(Rate_.SecondsLeft()));
+    else if (rated)
+        text = QCoreApplication::translate("Progress", "%1/%2 %3  %4/s")
+                   .arg(Rate_.Done())
+                   .arg(Rate_.Total())
+                   .arg(unit)
+                   .arg(Rate_.PerSecond(), 0, 'f', 1);
+    else if (timed)
+        text = QCoreApplication::translate("Progress", "%1/%2 %3  %4 s left")
+                   .arg(Rate_.Done())
+                   .arg(Rate_.Total())
+                   .arg(unit)
+                   .arg(qRound(Rate_.SecondsLeft()));
+    else
+        text = QCoreApplication::translate("Progress", "%1/%2 %3")
+                   .arg(Rate_.Done())
+                   .arg(Rate_.Total())
+                   .arg(unit);
     ProgressBar_->setValue(Rate_.Percent());
     ProgressBar_->setFormat(text);
 }

@@ -1,4 +1,5 @@
 #include "oflash/CompileControlUnit.h"
+#include "base/Translate.h"
 
 #include "container/uGbkText.h"
 #include "oflash/ExecuteExeUnit.h"
@@ -69,7 +70,7 @@ void TOutCompileHint::HandleCompilerMessage(const std::string& Text, int Code) {
 }
 
 void TOutCompileHint::CompileFinished() {
-    Port_.ShowStatus("编译完成!");
+    Port_.ShowStatus(Tr(QCoreApplication::translate("OFlash", "编译完成!")));
 }
 
 // ---- TCompileControl ---------------------------------------------------------------------
@@ -220,7 +221,7 @@ void TCompileControl::Finish() {
     if (R.Succeeded())
         CompileHint_.CompileFinished();
     else
-        CompileHint_.Port().ShowStatus("编译失败!");
+        CompileHint_.Port().ShowStatus(Tr(QCoreApplication::translate("OFlash", "编译失败!")));
     LastResult_ = R;
     Run.reset();
     if (OnFinished)

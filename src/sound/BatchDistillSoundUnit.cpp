@@ -1,4 +1,5 @@
 #include "sound/BatchDistillSoundUnit.h"
+#include "base/Translate.h"
 
 #include <filesystem>
 
@@ -22,15 +23,14 @@ std::string TBatchDistillSound::InfoTip(int Row) const {
     if (!Valid(Row))
         return {};
     const TRow& r = Rows[size_t(Row)];
-    std::string tip = "AVI视频文件： " + r.AviFile;
+    std::string tip = Tr(QCoreApplication::translate("Sound", "AVI视频文件： %1").arg(Q(r.AviFile)));
     if (!r.SoundFile.empty())
         tip += "\r\n提取声音文件： " + r.SoundFile;
     return tip;
 }
 
 std::string TBatchDistillSound::ExtractingText(const std::string& AviFile) {
-    return "正在预提取 (" + std::filesystem::path(AviFile).filename().string() +
-           ") 声音，请等待...";
+    return Tr(QCoreApplication::translate("Sound", "正在预提取 (%1) 声音，请等待...").arg(Q(std::filesystem::path(AviFile).filename().string())));
 }
 
 void TBatchDistillSound::SetResult(int Row, const std::string& SoundFile) {

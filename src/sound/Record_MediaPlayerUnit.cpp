@@ -1,4 +1,5 @@
 #include "sound/Record_MediaPlayerUnit.h"
+#include "base/Translate.h"
 
 #include "platform/audio/RecordingInputs.h"
 #include "platform/audio/WavFileWriter.h"
@@ -52,9 +53,9 @@ bool TRecord_MediaPlayer::Start() {
         return false;
     };
     if (Session_)
-        return Fail("the recorder is already recording");
+        return Fail(Tr(QCoreApplication::translate("Sound", "the recorder is already recording")));
     if (FileName.empty())
-        return Fail("no file name given");
+        return Fail(Tr(QCoreApplication::translate("Sound", "no file name given")));
     Writer_ = std::make_unique<omm::audio::WavFileWriter>();
     std::string Error;
     if (!Writer_->Open(FileName, omm::audio::PcmFormat{SampleRateHz, Channels}, Error))

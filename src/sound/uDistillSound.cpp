@@ -1,4 +1,5 @@
 #include "sound/uDistillSound.h"
+#include "base/Translate.h"
 
 #include "settings/SettingsLocationUnit.h"
 #include "sound/uDistillFolderLock.h"
@@ -143,18 +144,18 @@ std::string TDistillSound::PrivateFolderProblem(const std::string& Folder) {
     if (::lstat(Folder.c_str(), &st) != 0)
         return std::string("the folder cannot be made (") + std::strerror(errno) + ")";
     if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
-        return "this is not a folder of its own (a link or a file is in its place)";
+        return Tr(QCoreApplication::translate("Sound", "this is not a folder of its own (a link or a file is in its place)"));
     if (st.st_uid != ::getuid() && st.st_uid != 0)
-        return "the folder belongs to another user";
+        return Tr(QCoreApplication::translate("Sound", "the folder belongs to another user"));
     if (st.st_mode & (S_IWGRP | S_IWOTH))
-        return "other users can write into the folder";
+        return Tr(QCoreApplication::translate("Sound", "other users can write into the folder"));
     return {};
 }
 
 std::string TDistillSound::UnsafeLibraryProblem() const {
     const std::string folder = DistillFolder.empty() ? std::string() : DistillFolder;
     if (folder.empty())
-        return "no private folder for the sound extraction";
+        return Tr(QCoreApplication::translate("Sound", "no private folder for the sound extraction"));
     if (std::string why = PrivateFolderProblem(folder.substr(0, folder.size() - 1)); !why.empty())
         return why;
     struct stat st {};
@@ -162,7 +163,7 @@ std::string TDistillSound::UnsafeLibraryProblem() const {
         return {}; // missing: said by the caller
     if (!S_ISREG(st.st_mode) || (st.st_uid != ::getuid() && st.st_uid != 0) ||
         (st.st_mode & (S_IWGRP | S_IWOTH)))
-        return "the sound library there is not this user's own; it is not loaded";
+        return Tr(QCoreApplication::translate("Sound", "the sound library there is not this user's own; it is not loaded"));
     return {};
 }
 
@@ -481,7 +482,7 @@ bool TDistillSound::EncodeNow(const TSoundChain& Chain, std::string& Error) {
         avformat_find_stream_info(raw, nullptr) < 0) {
         if (raw)
             avformat_close_input(&raw);
-        Error = WaveFile + ": not a readable WAV file";
+        Error = Tr(QCoreApplication::translate("Sound", "%1: not a readable WAV file").arg(Q(WaveFile)));
         return false;
     }
     std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
@@ -490,7 +491,7 @@ bool TDistillSound::EncodeNow(const TSoundChain& Chain, std::string& Error) {
     std::unique_ptr<AVCodecContext, CodecCloser> codec(avcodec_alloc_context3(decoder));
     if (!decoder || !codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0 ||
         avcodec_open2(codec.get(), decoder, nullptr) < 0) {
-        Error = WaveFile + ": its sample format cannot be decoded";
+        Error = Tr(QCoreApplication::translate("Sound", "%1: its sample format cannot be decoded").arg(Q(WaveFile)));
         return false;
     }
 
@@ -507,13 +508,13 @@ bool TDistillSound::EncodeNow(const TSoundChain& Chain, std::string& Error) {
     av_channel_layout_uninit(&out);
     std::unique_ptr<SwrContext, SwrCloser> swr(swrRaw);
     if (rc < 0 || swr_init(swr.get()) < 0) {
-        Error = WaveFile + ": its sound cannot be converted to the target format";
+        Error = Tr(QCoreApplication::translate("Sound", "%1: its sound cannot be converted to the target format").arg(Q(WaveFile)));
         return false;
     }
 
     std::unique_ptr<lame_global_flags, LameCloser> lame(lame_init());
     if (!lame) {
-        Error = "the MP3 encoder cannot be started";
+        Error = Tr(QCoreApplication::translate("Sound", "the MP3 encoder cannot be started"));
         return false;
     }
     lame_set_num_channels(lame.get(), Chain.TargetChannels);
@@ -525,15 +526,14 @@ bool TDistillSound::EncodeNow(const TSoundChain& Chain, std::string& Error) {
     lame_set_quality(lame.get(), 5);
     lame_set_bWriteVbrTag(lame.get(), 0); // a plain constant-rate stream for the device
     if (lame_init_params(lame.get()) < 0) {
-        Error = "the MP3 encoder refuses " + std::to_string(Chain.TargetKbps) + " kbit/s at " +
-                std::to_string(Chain.TargetRate) + " Hz";
+        Error = Tr(QCoreApplication::translate("Sound", "the MP3 encoder refuses %1 kbit/s at %2 Hz").arg(Chain.TargetKbps).arg(Chain.TargetRate));
         return false;
     }
 
     std::string temp = MP3File + ".part" + std::to_string(::getpid());
     FILE* outFile = std::fopen(temp.c_str(), "wb");
     if (!outFile) {
-        Error = MP3File + ": cannot be created";
+        Error = Tr(QCoreApplication::translate("Sound", "%1: cannot be created").arg(Q(MP3File)));
         return false;
     }
     std::unique_ptr<FILE, int (*)(FILE*)> closer(outFile, std::fclose);
@@ -601,7 +601,7 @@ bool TDistillSound::EncodeNow(const TSoundChain& Chain, std::string& Error) {
         fs::rename(temp, MP3File, ec);
     if (!ok || ec) {
         fs::remove(temp, ec);
-        Error = MP3File + ": the MP3 file could not be written";
+        Error = Tr(QCoreApplication::translate("Sound", "%1: the MP3 file could not be written").arg(Q(MP3File)));
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "update/UpGraderOfferUnit.h"
+#include "base/Translate.h"
 
 #include "update/AutoUpGraderManagerUnit.h"
 
@@ -21,8 +22,8 @@ int PreselectedItem(const std::string& TitleText, int ItemCount) {
 
 std::string OfferItemTip(const std::string& ItemText) {
     if (ItemText.find(BetaMarker) != std::string::npos)
-        return "公测版版本较新，功能更新更全，但稳定性有待公众测试！";
-    return "正式版经过部分公测，具有较高稳定性，但可能功能不如公测版更新更全！";
+        return Tr(QCoreApplication::translate("Update", "公测版版本较新，功能更新更全，但稳定性有待公众测试！"));
+    return Tr(QCoreApplication::translate("Update", "正式版经过部分公测，具有较高稳定性，但可能功能不如公测版更新更全！"));
 }
 
 bool IsBetaItem(const std::string& ItemText) {
