@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const ExtractingText = "正在提取图片，请稍候...";
+const char* const ExtractingText = QT_TRANSLATE_NOOP("Status", "正在提取图片，请稍候...");
 
 std::string withSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/')

@@ -9,6 +9,7 @@
 #include "settings/SettingsDialogRules.h"
 #include "settings/SystemParameterUnit.h"
 
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +33,9 @@ namespace {
 QStringList toList(const std::vector<std::string>& items) {
     QStringList list;
     for (const std::string& item : items)
-        list << QString::fromStdString(item);
+        // Named choices are source texts of the translation context "Choice"; numbers
+        // have no translation and stay as they are.
+        list << QCoreApplication::translate("Choice", item.c_str());
     return list;
 }
 

@@ -16,11 +16,15 @@ TStatusBarControl::~TStatusBarControl() {
     delete ProgressBar_.data();
 }
 
+QString TStatusBarControl::Shown(const std::string& Text) {
+    return QCoreApplication::translate("Status", Text.c_str());
+}
+
 void TStatusBarControl::BeginProgress(const std::string& Text) {
     if (ShowPlayerDisplay)
         ShowPlayerDisplay(false);
     if (BottomLeft_)
-        BottomLeft_->setText(QString::fromStdString(Text));
+        BottomLeft_->setText(Shown(Text));
     // A second begin without an end replaces the bar instead of stacking a new one.
     delete ProgressBar_.data();
     if (!BottomClient_)
@@ -40,7 +44,7 @@ void TStatusBarControl::BeginProgress(const std::string& Text) {
 
 void TStatusBarControl::SetProgress(int Position, const std::string& Text) {
     if (!Text.empty() && BottomLeft_)
-        BottomLeft_->setText(QString::fromStdString(Text));
+        BottomLeft_->setText(Shown(Text));
     if (!ProgressBar_)
         return;
     ProgressBar_->setFormat("%p%");
@@ -63,7 +67,7 @@ void TStatusBarControl::EndProgress() {
 void TStatusBarControl::ShowStatus(const std::string& Text, bool AutoRestore) {
     if (!BottomLeft_)
         return;
-    const QString Shown = QString::fromStdString(Text);
+    const QString Shown = TStatusBarControl::Shown(Text);
     BottomLeft_->setText(Shown);
     if (!AutoRestore)
         return;

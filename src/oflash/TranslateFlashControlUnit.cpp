@@ -1,4 +1,5 @@
 #include "oflash/TranslateFlashControlUnit.h"
+#include "base/Translate.h"
 
 #include "base/ProgressSink.h"
 #include "oflash/FlashResManagerUnit.h"
@@ -128,7 +129,8 @@ void TTranslateFlashControl::AfterSampling() {
         if (Compiler_)
             Compiler_->ClearLines();
         Port_.ClearInfoLines();
-        Port_.AddInfoLine(std::string(FlashTexts::ScriptPathLine) + ScriptControl.ScriptFileName);
+        Port_.AddInfoLine(Tr(QCoreApplication::translate("OFlash", "生成OFlash脚本路径:%1")
+                                 .arg(Q(ScriptControl.ScriptFileName))));
         Port_.ShowConvertInfo(true);
         Port_.ShowMessageBox(FlashTexts::HintCaption, FlashTexts::ContinuousHint);
         Progress_.ShowStatus(FlashTexts::SamplingDone, false);

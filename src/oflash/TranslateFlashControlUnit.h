@@ -30,11 +30,11 @@ public:
 
 // The texts the conversion passes to ShowStatus and the port.
 namespace FlashTexts {
-inline constexpr const char* Sampling = "正在进行Flash采样...";
-inline constexpr const char* Scripting = "正在生成OFlash脚本...";
-inline constexpr const char* Compiling = "正在进行编译...";
-inline constexpr const char* Compiled = "编译完成!";
-inline constexpr const char* SamplingDone = "采样完成!";
+inline constexpr const char* Sampling = QT_TRANSLATE_NOOP("Status", "正在进行Flash采样...");
+inline constexpr const char* Scripting = QT_TRANSLATE_NOOP("Status", "正在生成OFlash脚本...");
+inline constexpr const char* Compiling = QT_TRANSLATE_NOOP("Status", "正在进行编译...");
+inline constexpr const char* Compiled = QT_TRANSLATE_NOOP("Status", "编译完成!");
+inline constexpr const char* SamplingDone = QT_TRANSLATE_NOOP("Status", "采样完成!");
 inline constexpr const char* ScriptPathLine = "生成OFlash脚本路径:";
 inline constexpr const char* HintCaption = QT_TRANSLATE_NOOP("MessageBox", "操作提示");
 inline constexpr const char* ContinuousHint =

@@ -16,7 +16,7 @@ TBatchDistillSound::TBatchDistillSound(const TLMSetVideoInfo& Profile) {
 std::string TBatchDistillSound::SoundText(int Row) const {
     if (!Valid(Row))
         return {};
-    return Rows[size_t(Row)].Failed ? FailedText : Rows[size_t(Row)].SoundFile;
+    return Rows[size_t(Row)].Failed ? TrNoop("Sound", FailedText) : Rows[size_t(Row)].SoundFile;
 }
 
 std::string TBatchDistillSound::InfoTip(int Row) const {
@@ -25,7 +25,7 @@ std::string TBatchDistillSound::InfoTip(int Row) const {
     const TRow& r = Rows[size_t(Row)];
     std::string tip = Tr(QCoreApplication::translate("Sound", "AVI视频文件： %1").arg(Q(r.AviFile)));
     if (!r.SoundFile.empty())
-        tip += "\r\n提取声音文件： " + r.SoundFile;
+        tip += Tr(QCoreApplication::translate("Sound", "\r\n提取声音文件： %1").arg(Q(r.SoundFile)));
     return tip;
 }
 

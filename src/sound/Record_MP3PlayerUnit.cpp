@@ -41,7 +41,8 @@ bool TRecord_MP3Player::Start() {
         std::error_code Ignored;
         if (!Temp_.empty())
             std::filesystem::remove(Temp_, Ignored);
-        LastError_ = std::string(RecordStartFailedText) + " " + FileName + ": " + Why;
+        LastError_ = Tr(QCoreApplication::translate("Sound", "%1 %2: %3")
+                             .arg(Q(TrNoop("Sound", RecordStartFailedText)), Q(FileName), Q(Why)));
         return false;
     };
     if (Session_)
@@ -129,7 +130,8 @@ bool TRecord_MP3Player::Stop() {
     }
     if (!Failure.empty()) {
         std::filesystem::remove(Temp_, Ec);
-        LastError_ = std::string(RecordSaveFailedText) + " " + Target_.string() + ": " + Failure;
+        LastError_ = Tr(QCoreApplication::translate("Sound", "%1 %2: %3")
+                             .arg(Q(TrNoop("Sound", RecordSaveFailedText)), Q(Target_.string()), Q(Failure)));
     }
     Temp_.clear();
     return Failure.empty();

@@ -49,7 +49,8 @@ bool TRecord_MediaPlayer::Start() {
         Session_.reset();
         if (Writer_)
             Writer_->Abort();
-        LastError_ = std::string(RecordStartFailedText) + " " + FileName + ": " + Why;
+        LastError_ = Tr(QCoreApplication::translate("Sound", "%1 %2: %3")
+                             .arg(Q(TrNoop("Sound", RecordStartFailedText)), Q(FileName), Q(Why)));
         return false;
     };
     if (Session_)
@@ -90,7 +91,8 @@ bool TRecord_MediaPlayer::Stop() {
     else
         Writer_->Abort();
     if (!Failure.empty())
-        LastError_ = std::string(RecordSaveFailedText) + " " + FileName + ": " + Failure;
+        LastError_ = Tr(QCoreApplication::translate("Sound", "%1 %2: %3")
+                             .arg(Q(TrNoop("Sound", RecordSaveFailedText)), Q(FileName), Q(Failure)));
     return Failure.empty();
 }
 

@@ -1,5 +1,6 @@
 #include "gui/playback/PreDistillSoundDialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,7 +22,7 @@ PreDistillSoundDialog::PreDistillSoundDialog(TLMSetVideoInfo& profile, TDistillS
     list_->setColumnCount(3);
     QStringList headers;
     for (const char* c : TBatchDistillSound::Columns)
-        headers << QString::fromUtf8(c);
+        headers << QCoreApplication::translate("Sound", c);
     list_->setHeaderLabels(headers);
     for (int i = 0; i < 3; ++i)
         list_->setColumnWidth(i, TBatchDistillSound::ColumnWidths[i]);
@@ -54,7 +55,8 @@ PreDistillSoundDialog::PreDistillSoundDialog(TLMSetVideoInfo& profile, TDistillS
 
     ChooseMp3 = [this] {
         return QFileDialog::getOpenFileName(this, windowTitle(), QString(),
-                                            TBatchDistillSound::Mp3Filter);
+                                            QCoreApplication::translate(
+                                                "Sound", TBatchDistillSound::Mp3Filter));
     };
     connect(btnDistill_, &QPushButton::clicked, this, [this] { ExtractAll(); });
     connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
