@@ -12,17 +12,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-const QStringList& THintForm::Pages() {
-    static const QStringList pages{
-        QString::fromUtf8(
+QStringList THintForm::Pages() {
+    const QStringList pages{
+        tr(
             "程序启动后，请先打开一个动画文件并播放它（目前还不支持同时打开多个文件的列表）。\n"
             "暂停、重播等基本操作都可以在主菜单和工具栏中找到。"),
-        QString::fromUtf8(
+        tr(
             "采样是在动画播放的过程中进行的，开始之前请先关闭其他占用资源较多的程序。\n"
             "按下采样按钮后按钮保持按下状态，动画播放到结尾时采样自动结束；"
             "也可以再次点击按下的按钮提前结束采样。结束后程序保存采样得到的图片和声音，"
             "生成\".os\"脚本并编译出\"owf\"文件。"),
-        QString::fromUtf8(
+        tr(
             "程序在动画文件所在的位置建立一个与动画同名的文件夹，其中存放脚本文件和编译后的文件，"
             "以及存放采样图片（BMP）的\"Image\"文件夹和存放采样声音（WAV）的\"Sound\"文件夹。\n"
             "编译后的文件可以下载到学习机中使用；效果不理想时，可以在参数设置中进行调整。"),

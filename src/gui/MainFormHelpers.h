@@ -15,7 +15,9 @@ template <class F> void TMainForm::guarded(const char* Command, F&& Body) {
         Body();
     } catch (const std::exception& e) {
         Root_->PublicFunction->ShowMessageBox(
-            tr("%1：%2").arg(tr(Command), QString::fromUtf8(e.what())).toStdString(),
+            QCoreApplication::translate("TMainForm", "%1：%2")
+                .arg(tr(Command), QString::fromUtf8(e.what()))
+                .toStdString(),
                                               "OndrelMediaMaker", MbIconError);
     }
 }
