@@ -42,7 +42,12 @@
 <context>
     <name>Convert</name>
     <message>
-        <location filename="../src/acquire/OaviConvertJob.cpp" line="+81"/>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="+77"/>
+        <source>the file cannot be read (%1)</source>
+        <translation>the file cannot be read (%1)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>this is a folder, not a video file</source>
         <translation>this is a folder, not a video file</translation>
     </message>
@@ -63,12 +68,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+193"/>
+        <location line="+192"/>
         <source>this is not a regular file</source>
         <translation>this is not a regular file</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>the disk holding %1 is full (%2 KB free); free some space and convert it again</source>
         <translation>the disk holding %1 is full (%2 KB free); free some space and convert it again</translation>
     </message>
@@ -113,18 +118,33 @@
         <translation>the picture size must be from 1x1 to 4096x4096 (got %1x%2)</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+22"/>
+        <source>the file cannot be opened (%1)</source>
+        <translation>the file cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>another conversion of this video is running; convert it again when that one has finished</source>
         <translation>another conversion of this video is running; convert it again when that one has finished</translation>
     </message>
     <message>
         <location line="+17"/>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>the video holds no frame</source>
         <translation>the video holds no frame</translation>
     </message>
     <message>
-        <location line="-9"/>
+        <location line="-17"/>
+        <source>the file holds %1 frames although its header announces %2%3</source>
+        <translation>the file holds %1 frames although its header announces %2%3</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> (the file is cut short)</source>
+        <translation> (the file is cut short)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>the path through bitmap files (--via-frames) takes AVI files only; this file is converted when it is left out</source>
         <translation>the path through bitmap files (--via-frames) takes AVI files only; this file is converted when it is left out</translation>
     </message>
@@ -165,17 +185,52 @@
         <translation>the working folder %1 cannot be written (%2)</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+17"/>
+        <source>the subtitles are taken from the video&apos;s own subtitle stream</source>
+        <translation>the subtitles are taken from the video&apos;s own subtitle stream</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1; it is converted without subtitles</source>
+        <translation>%1; it is converted without subtitles</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>the sound file %1 cannot be read (%2)</source>
         <translation>the sound file %1 cannot be read (%2)</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+1"/>
+        <source>the sound is taken from %1</source>
+        <translation>the sound is taken from %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is not an MP3 file and stays untouched; the sound is taken from the video</source>
+        <translation>%1 is not an MP3 file and stays untouched; the sound is taken from the video</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>its sound cannot be extracted</source>
+        <translation>its sound cannot be extracted</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>its sound cannot be extracted: %1</source>
+        <translation>its sound cannot be extracted: %1</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>the extracted sound cannot be kept (%1)</source>
         <translation>the extracted sound cannot be kept (%1)</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+41"/>
+        <source>the video has no sound track; it is converted without sound</source>
+        <translation>the video has no sound track; it is converted without sound</translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>no frame could be extracted</source>
         <translation>no frame could be extracted</translation>
     </message>
@@ -185,12 +240,22 @@
         <translation>the video is damaged beyond use: %1</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>the video is damaged: %1; the device video shows the picture before each one the decoder refused</source>
+        <translation>the video is damaged: %1; the device video shows the picture before each one the decoder refused</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>only %1 of its %2 frames could be extracted; the file is damaged</source>
         <translation>only %1 of its %2 frames could be extracted; the file is damaged</translation>
     </message>
     <message>
-        <location line="+92"/>
+        <location line="+2"/>
+        <source>only %1 of its %2 frames could be extracted; the device video is shorter than the source</source>
+        <translation>only %1 of its %2 frames could be extracted; the device video is shorter than the source</translation>
+    </message>
+    <message>
+        <location line="+89"/>
         <source>the device video cannot be put in place as %1 (%2)</source>
         <translation>the device video cannot be put in place as %1 (%2)</translation>
     </message>
@@ -216,12 +281,14 @@
         <translation>this frame source writes bitmap files; run it with Run</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="-544"/>
+        <location filename="../src/acquire/OaviFrameSource.cpp" line="+28"/>
+        <location filename="../src/gui/convert/WindowConversions.cpp" line="+95"/>
         <source>the file does not exist</source>
         <translation>the file does not exist</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../src/acquire/OaviFrameSource.cpp" line="+3"/>
         <source>正在提取图片，请稍候...</source>
         <translation>Extracting pictures, please wait...</translation>
     </message>
@@ -401,6 +468,12 @@
         <translation>; %1 files failed:</translation>
     </message>
     <message>
+        <location line="+256"/>
+        <location line="+8"/>
+        <source>the conversion could not start</source>
+        <translation>the conversion could not start</translation>
+    </message>
+    <message>
         <location filename="../src/core/OaviWindowConversion.cpp" line="+138"/>
         <source>the capture needs an open Flash movie or video to name its work folder and its device video after</source>
         <translation>the capture needs an open Flash movie or video to name its work folder and its device video after</translation>
@@ -434,6 +507,16 @@
         <location line="+7"/>
         <source>the work folder %1 cannot be made (%2)</source>
         <translation>the work folder %1 cannot be made (%2)</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/convert/WindowConversionService.cpp" line="+106"/>
+        <source>the window has no Flash player to convert from</source>
+        <translation>the window has no Flash player to convert from</translation>
+    </message>
+    <message>
+        <location line="+160"/>
+        <source>open a Flash movie or a video to capture, or add AVI files to the list</source>
+        <translation>open a Flash movie or a video to capture, or add AVI files to the list</translation>
     </message>
 </context>
 <context>
@@ -517,6 +600,10 @@
 有无字幕：%2<byte value="xd"/>
 有无音频：%3</source>
         <translation>Video file: %1<byte value="xd"/>
+Subtitles: %2<byte value="xd"/>
+Sound: %3<byte value="xd"/>
+Subtitles: %2<byte value="xd"/>
+Sound: %3<byte value="xd"/>
 Subtitles: %2<byte value="xd"/>
 Sound: %3</translation>
     </message>
@@ -659,6 +746,8 @@ Sound: %3</translation>
         <source>放大比例(范围从0%至100%)<byte value="xd"/>
 当前比例：%1%</source>
         <translation>Zoom (from 0% up to 100%)<byte value="xd"/>
+Current scale: %1%<byte value="xd"/>
+Current scale: %1%<byte value="xd"/>
 Current scale: %1%</translation>
     </message>
     <message>
@@ -666,6 +755,8 @@ Current scale: %1%</translation>
         <source>放大比例(范围从0%至100%)<byte value="xd"/>
 当前比例：100%(恢复原始尺寸)</source>
         <translation>Zoom (from 0% up to 100%)<byte value="xd"/>
+Current scale: 100% (original size)<byte value="xd"/>
+Current scale: 100% (original size)<byte value="xd"/>
 Current scale: 100% (original size)</translation>
     </message>
     <message>
@@ -673,6 +764,8 @@ Current scale: 100% (original size)</translation>
         <source>每次放大 5%<byte value="xd"/>
 当前比例：%1%</source>
         <translation>Zoom in by 5% each time<byte value="xd"/>
+Current scale: %1%<byte value="xd"/>
+Current scale: %1%<byte value="xd"/>
 Current scale: %1%</translation>
     </message>
 </context>
@@ -870,7 +963,7 @@ Current scale: %1%</translation>
         <translation>Subtitle note</translation>
     </message>
     <message>
-        <location filename="../src/core/MediaTranslateControlUnit.cpp" line="-120"/>
+        <location filename="../src/core/MediaTranslateControlUnit.cpp" line="-384"/>
         <source>当前机型不能实现OAVI压缩，请重新选择机型!</source>
         <translation>The current model cannot play OAVI videos. Please choose another model!</translation>
     </message>
@@ -881,7 +974,7 @@ Current scale: %1%</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../src/gui/convert/WindowConversionService.cpp" line="+178"/>
+        <location filename="../src/gui/convert/WindowConversionService.cpp" line="-87"/>
         <location line="+8"/>
         <location line="+8"/>
         <source>转换失败</source>
@@ -1081,7 +1174,7 @@ Current scale: %1%</translation>
 <context>
     <name>Progress</name>
     <message>
-        <location filename="../src/acquire/OaviConvertJob.cpp" line="-482"/>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="+67"/>
         <location line="+7"/>
         <location filename="../src/acquire/OaviDirectFrameSource.cpp" line="+1"/>
         <location line="+7"/>
@@ -1274,6 +1367,8 @@ Current scale: %1%</translation>
         <source><byte value="xd"/>
 提取声音文件： %1</source>
         <translation><byte value="xd"/>
+Extracted sound file: %1<byte value="xd"/>
+Extracted sound file: %1<byte value="xd"/>
 Extracted sound file: %1</translation>
     </message>
     <message>
@@ -1347,7 +1442,12 @@ Extracted sound file: %1</translation>
         <translation>The sound file could not be saved!</translation>
     </message>
     <message>
-        <location filename="../src/sound/uDistillSound.cpp" line="+147"/>
+        <location filename="../src/sound/uDistillSound.cpp" line="+145"/>
+        <source>the folder cannot be made (%1)</source>
+        <translation>the folder cannot be made (%1)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>this is not a folder of its own (a link or a file is in its place)</source>
         <translation>this is not a folder of its own (a link or a file is in its place)</translation>
     </message>
@@ -1372,7 +1472,44 @@ Extracted sound file: %1</translation>
         <translation>the sound library there is not this user&apos;s own; it is not loaded</translation>
     </message>
     <message>
-        <location line="+319"/>
+        <location line="+159"/>
+        <source>the file does not exist</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <location line="+6"/>
+        <source>the sound library is missing</source>
+        <translation>the sound library is missing</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>the video has no sound track</source>
+        <translation>the video has no sound track</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>its sound track cannot be decoded</source>
+        <translation>its sound track cannot be decoded</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>no sound was extracted</source>
+        <translation>no sound was extracted</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>cannot write the sound file (%1)</source>
+        <translation>cannot write the sound file (%1)</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location line="+6"/>
+        <source>not a readable WAV file</source>
+        <translation>not a readable WAV file</translation>
+    </message>
+    <message>
+        <location line="+60"/>
         <source>%1: not a readable WAV file</source>
         <translation>%1: not a readable WAV file</translation>
     </message>
@@ -2051,7 +2188,7 @@ The sampled sound may differ between models.</translation>
         <translation>The settings could not be saved: %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/MainFormHelpers.h" line="+18"/>
+        <location filename="../src/gui/MainFormHelpers.h" line="+19"/>
         <source>%1：%2</source>
         <translation>%1：%2</translation>
     </message>

@@ -42,7 +42,12 @@
 <context>
     <name>Convert</name>
     <message>
-        <location filename="../src/acquire/OaviConvertJob.cpp" line="+81"/>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="+77"/>
+        <source>the file cannot be read (%1)</source>
+        <translation>文件无法读取（%1）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>this is a folder, not a video file</source>
         <translation>这是一个文件夹，不是视频文件</translation>
     </message>
@@ -63,12 +68,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+193"/>
+        <location line="+192"/>
         <source>this is not a regular file</source>
         <translation>这不是普通文件</translation>
     </message>
     <message>
-        <location line="-166"/>
+        <location line="-165"/>
         <source>the disk holding %1 is full (%2 KB free); free some space and convert it again</source>
         <translation>%1 所在的磁盘已满（只剩 %2 KB），请腾出空间后重新转换</translation>
     </message>
@@ -113,18 +118,33 @@
         <translation>画面大小必须在 1×1 到 4096×4096 之间（现在是 %1×%2）</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+22"/>
+        <source>the file cannot be opened (%1)</source>
+        <translation>文件无法打开（%1）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>another conversion of this video is running; convert it again when that one has finished</source>
         <translation>这个视频正在另一个转换中，请等它结束后再转换</translation>
     </message>
     <message>
         <location line="+17"/>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>the video holds no frame</source>
         <translation>视频中没有任何画面</translation>
     </message>
     <message>
-        <location line="-9"/>
+        <location line="-17"/>
+        <source>the file holds %1 frames although its header announces %2%3</source>
+        <translation>文件中有 %1 帧画面，但文件头写的是 %2%3</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> (the file is cut short)</source>
+        <translation>（文件不完整）</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>the path through bitmap files (--via-frames) takes AVI files only; this file is converted when it is left out</source>
         <translation>经由图片文件的转换方式只适用于 AVI 文件；去掉这个选项即可转换此文件</translation>
     </message>
@@ -165,17 +185,52 @@
         <translation>无法写入工作文件夹 %1（%2）</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+17"/>
+        <source>the subtitles are taken from the video&apos;s own subtitle stream</source>
+        <translation>字幕取自视频本身带的字幕</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1; it is converted without subtitles</source>
+        <translation>%1；转换时不带字幕</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>the sound file %1 cannot be read (%2)</source>
         <translation>无法读取声音文件 %1（%2）</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+1"/>
+        <source>the sound is taken from %1</source>
+        <translation>声音取自 %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is not an MP3 file and stays untouched; the sound is taken from the video</source>
+        <translation>%1 不是 MP3 文件，没有使用它；声音取自视频本身</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>its sound cannot be extracted</source>
+        <translation>无法提取视频的声音</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>its sound cannot be extracted: %1</source>
+        <translation>无法提取视频的声音：%1</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>the extracted sound cannot be kept (%1)</source>
         <translation>提取出的声音无法保存（%1）</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+41"/>
+        <source>the video has no sound track; it is converted without sound</source>
+        <translation>视频没有声音，转换后的视频也没有声音</translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>no frame could be extracted</source>
         <translation>没有提取到任何画面</translation>
     </message>
@@ -185,12 +240,22 @@
         <translation>视频已损坏，无法使用：%1</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
+        <source>the video is damaged: %1; the device video shows the picture before each one the decoder refused</source>
+        <translation>视频有损坏：%1；损坏的画面用它前一幅画面代替</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>only %1 of its %2 frames could be extracted; the file is damaged</source>
         <translation>%2 帧画面中只提取到 %1 帧，文件已损坏</translation>
     </message>
     <message>
-        <location line="+92"/>
+        <location line="+2"/>
+        <source>only %1 of its %2 frames could be extracted; the device video is shorter than the source</source>
+        <translation>%2 帧画面中只提取到 %1 帧，生成的视频比原视频短</translation>
+    </message>
+    <message>
+        <location line="+89"/>
         <source>the device video cannot be put in place as %1 (%2)</source>
         <translation>无法保存生成的视频 %1（%2）</translation>
     </message>
@@ -216,12 +281,14 @@
         <translation>这种取帧方式会写出图片文件，请用 Run 运行</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="-544"/>
+        <location filename="../src/acquire/OaviFrameSource.cpp" line="+28"/>
+        <location filename="../src/gui/convert/WindowConversions.cpp" line="+95"/>
         <source>the file does not exist</source>
         <translation>文件不存在</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../src/acquire/OaviFrameSource.cpp" line="+3"/>
         <source>正在提取图片，请稍候...</source>
         <translation>正在提取图片，请稍候...</translation>
     </message>
@@ -401,6 +468,12 @@
         <translation>，%1 个文件失败：</translation>
     </message>
     <message>
+        <location line="+256"/>
+        <location line="+8"/>
+        <source>the conversion could not start</source>
+        <translation>转换无法开始</translation>
+    </message>
+    <message>
         <location filename="../src/core/OaviWindowConversion.cpp" line="+138"/>
         <source>the capture needs an open Flash movie or video to name its work folder and its device video after</source>
         <translation>请先打开一个 Flash 动画或视频，再开始采样</translation>
@@ -434,6 +507,16 @@
         <location line="+7"/>
         <source>the work folder %1 cannot be made (%2)</source>
         <translation>无法建立工作文件夹 %1（%2）</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/convert/WindowConversionService.cpp" line="+106"/>
+        <source>the window has no Flash player to convert from</source>
+        <translation>窗口中没有可以转换的 Flash 播放器</translation>
+    </message>
+    <message>
+        <location line="+160"/>
+        <source>open a Flash movie or a video to capture, or add AVI files to the list</source>
+        <translation>请先打开一个 Flash 动画或视频，或者在文件列表中加入 AVI 文件</translation>
     </message>
 </context>
 <context>
@@ -517,6 +600,10 @@
 有无字幕：%2<byte value="xd"/>
 有无音频：%3</source>
         <translation>视频文件：%1<byte value="xd"/>
+有无字幕：%2<byte value="xd"/>
+有无音频：%3<byte value="xd"/>
+有无字幕：%2<byte value="xd"/>
+有无音频：%3<byte value="xd"/>
 有无字幕：%2<byte value="xd"/>
 有无音频：%3</translation>
     </message>
@@ -659,6 +746,8 @@
         <source>放大比例(范围从0%至100%)<byte value="xd"/>
 当前比例：%1%</source>
         <translation>放大比例(范围从0%至100%)<byte value="xd"/>
+当前比例：%1%<byte value="xd"/>
+当前比例：%1%<byte value="xd"/>
 当前比例：%1%</translation>
     </message>
     <message>
@@ -666,6 +755,8 @@
         <source>放大比例(范围从0%至100%)<byte value="xd"/>
 当前比例：100%(恢复原始尺寸)</source>
         <translation>放大比例(范围从0%至100%)<byte value="xd"/>
+当前比例：100%(恢复原始尺寸)<byte value="xd"/>
+当前比例：100%(恢复原始尺寸)<byte value="xd"/>
 当前比例：100%(恢复原始尺寸)</translation>
     </message>
     <message>
@@ -673,6 +764,8 @@
         <source>每次放大 5%<byte value="xd"/>
 当前比例：%1%</source>
         <translation>每次放大 5%<byte value="xd"/>
+当前比例：%1%<byte value="xd"/>
+当前比例：%1%<byte value="xd"/>
 当前比例：%1%</translation>
     </message>
 </context>
@@ -870,7 +963,7 @@
         <translation>字幕提示</translation>
     </message>
     <message>
-        <location filename="../src/core/MediaTranslateControlUnit.cpp" line="-120"/>
+        <location filename="../src/core/MediaTranslateControlUnit.cpp" line="-384"/>
         <source>当前机型不能实现OAVI压缩，请重新选择机型!</source>
         <translation>当前机型不能实现OAVI压缩，请重新选择机型!</translation>
     </message>
@@ -881,7 +974,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../src/gui/convert/WindowConversionService.cpp" line="+178"/>
+        <location filename="../src/gui/convert/WindowConversionService.cpp" line="-87"/>
         <location line="+8"/>
         <location line="+8"/>
         <source>转换失败</source>
@@ -1081,7 +1174,7 @@
 <context>
     <name>Progress</name>
     <message>
-        <location filename="../src/acquire/OaviConvertJob.cpp" line="-482"/>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="+67"/>
         <location line="+7"/>
         <location filename="../src/acquire/OaviDirectFrameSource.cpp" line="+1"/>
         <location line="+7"/>
@@ -1274,6 +1367,8 @@
         <source><byte value="xd"/>
 提取声音文件： %1</source>
         <translation><byte value="xd"/>
+提取声音文件： %1<byte value="xd"/>
+提取声音文件： %1<byte value="xd"/>
 提取声音文件： %1</translation>
     </message>
     <message>
@@ -1347,7 +1442,12 @@
         <translation>保存声音文件出错!</translation>
     </message>
     <message>
-        <location filename="../src/sound/uDistillSound.cpp" line="+147"/>
+        <location filename="../src/sound/uDistillSound.cpp" line="+145"/>
+        <source>the folder cannot be made (%1)</source>
+        <translation>无法建立文件夹（%1）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>this is not a folder of its own (a link or a file is in its place)</source>
         <translation>这不是一个独立的文件夹（它的位置上是链接或文件）</translation>
     </message>
@@ -1372,7 +1472,44 @@
         <translation>那里的声音处理库不属于当前用户，没有加载</translation>
     </message>
     <message>
-        <location line="+319"/>
+        <location line="+159"/>
+        <source>the file does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <location line="+6"/>
+        <source>the sound library is missing</source>
+        <translation>缺少声音处理库，请重新安装本程序</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>the video has no sound track</source>
+        <translation>视频没有声音</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>its sound track cannot be decoded</source>
+        <translation>视频的声音无法解码</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>no sound was extracted</source>
+        <translation>没有提取到声音</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>cannot write the sound file (%1)</source>
+        <translation>无法写入声音文件（%1）</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location line="+6"/>
+        <source>not a readable WAV file</source>
+        <translation>不是可以读取的 WAV 文件</translation>
+    </message>
+    <message>
+        <location line="+60"/>
         <source>%1: not a readable WAV file</source>
         <translation>%1：不是可以读取的 WAV 文件</translation>
     </message>
@@ -2051,7 +2188,7 @@
         <translation>设置未能保存：%1</translation>
     </message>
     <message>
-        <location filename="../src/gui/MainFormHelpers.h" line="+18"/>
+        <location filename="../src/gui/MainFormHelpers.h" line="+19"/>
         <source>%1：%2</source>
         <translation>%1：%2</translation>
     </message>

@@ -10,11 +10,17 @@
 #include <string>
 
 // A UTF-8 value as an argument of a translated text.
-inline QString Q(const std::string& Text) { return QString::fromStdString(Text); }
-inline QString Q(const char* Text) { return QString::fromUtf8(Text); }
+inline QString Q(const std::string& Text) {
+    return QString::fromStdString(Text);
+}
+inline QString Q(const char* Text) {
+    return QString::fromUtf8(Text);
+}
 
 // A translated text back as the engine's UTF-8 string.
-inline std::string Tr(const QString& Text) { return Text.toStdString(); }
+inline std::string Tr(const QString& Text) {
+    return Text.toStdString();
+}
 
 // The translation of a text marked with QT_TRANSLATE_NOOP(Context, Text) where it is
 // defined (tables and constants), as UTF-8.

@@ -129,12 +129,13 @@ void TMediaTranslateControl::EndBatch() {
     BatchActive_ = false;
     ContinuePending_ = false;
     NextAfterFlashRun_ = false;
-    std::string Text = Tr(QCoreApplication::translate("Convert", "转换结束：已生成 %1 个文件").arg(Converted_));
+    std::string Text =
+        Tr(QCoreApplication::translate("Convert", "转换结束：已生成 %1 个文件").arg(Converted_));
     if (BatchStopped_)
         Text += Tr(QCoreApplication::translate("Convert", "（已停止全部转换）"));
     if (!BatchFailures_.empty()) {
-        Text += Tr(QCoreApplication::translate("Convert", "，%1 个文件失败：")
-                       .arg(BatchFailures_.size()));
+        Text += Tr(
+            QCoreApplication::translate("Convert", "，%1 个文件失败：").arg(BatchFailures_.size()));
         for (const std::string& Failure : BatchFailures_)
             Text += "\n" + Failure;
     }
@@ -388,13 +389,18 @@ void TMediaTranslateControl::MediaFailed(const std::string& Why, uint64_t Token)
 
 void TMediaTranslateControl::ReportFailure(const std::string& Why) {
     if (BatchActive_)
-        BatchFailures_.push_back(Why.empty() ? "the conversion could not start" : Why);
+        BatchFailures_.push_back(Why.empty() ? Tr(QCoreApplication::translate(
+                                                   "Convert", "the conversion could not start"))
+                                             : Why);
     ConvertState = TConvertState::Idle;
     Token_ = 0;
     RestoreControls();
     UpdateConvertActions();
     SetConvertButton(TConvertButton::Start);
-    Window_.ShowWarning(Why.empty() ? "the conversion could not start" : Why, FailedCaption);
+    Window_.ShowWarning(
+        Why.empty() ? Tr(QCoreApplication::translate("Convert", "the conversion could not start"))
+                    : Why,
+        FailedCaption);
 }
 
 void TMediaTranslateControl::ContinueBatchLater() {

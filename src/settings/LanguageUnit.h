@@ -36,10 +36,10 @@ TUiLanguage ChooseUiLanguageFromEnvironment(TUiProgram Program, const std::strin
 // the key or a readable file is missing: the locale then decides).
 std::string ReadLanguageSetting(const std::string& IniFileName);
 
-// Installs into App the translation of the programs' texts into Language and, with QtDialogs, Qt's own translation of its
-// dialogs and buttons when Language is Chinese. The translators become children of App.
-// False when a translation that should exist could not be loaded (the texts then stay
-// in their source language).
+// Installs into App the translation of the programs' texts into Language and, with QtDialogs, Qt's
+// own translation of its dialogs and buttons when Language is Chinese. The translators become
+// children of App. False when a translation that should exist could not be loaded (the texts then
+// stay in their source language).
 bool InstallUiTranslators(QCoreApplication& App, TUiLanguage Language, bool QtDialogs);
 
 // The resource path of the translation into Language (":/i18n/ondrelmediamaker_zh_CN.qm"

@@ -1,4 +1,5 @@
 #include "gui/convert/WindowConversionService.h"
+#include "base/Translate.h"
 
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
@@ -17,7 +18,6 @@
 #include "settings/SamplingParameterUnit.h"
 #include "settings/SystemParameterUnit.h"
 
-#include <QtGlobal>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +28,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtGlobal>
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -102,7 +103,8 @@ std::optional<TOFlashRunContext> TWindowConversionService::WindowFlashContext(st
     TMainForm& W = Parts_.Window;
     TPublicObject& Objects = *Parts_.Root.PublicObject;
     if (!W.SWF || !Objects.FlashComponent || !Objects.FlashResManager) {
-        Why = "the window has no Flash player to convert from";
+        Why = Tr(QCoreApplication::translate("Convert",
+                                             "the window has no Flash player to convert from"));
         return std::nullopt;
     }
     if (!FlashClock_)
@@ -198,7 +200,8 @@ void TWindowConversionService::StopBatch() {
 void TWindowConversionService::AnnounceEnd(const std::string& Text) {
     ShowConvertInfo(true);
     AddInfoLine(Text);
-    Parts_.Root.PublicFunction->ShowMessageBox(Text, QT_TRANSLATE_NOOP("MessageBox", "转换结束"), 64, 3);
+    Parts_.Root.PublicFunction->ShowMessageBox(Text, QT_TRANSLATE_NOOP("MessageBox", "转换结束"),
+                                               64, 3);
 }
 
 void TWindowConversionService::Emulate() {
@@ -262,7 +265,8 @@ bool TWindowConversionService::CurrentOaviSource(TOaviWindowSource& Source, std:
             return [Watch] { QObject::disconnect(Watch); };
         };
     if (!Source.Picture) {
-        Why = "open a Flash movie or a video to capture, or add AVI files to the list";
+        Why = Tr(QCoreApplication::translate(
+            "Convert", "open a Flash movie or a video to capture, or add AVI files to the list"));
         return false;
     }
     return true;
