@@ -38,6 +38,11 @@
         <source>动作类场景</source>
         <translation>Action scenes</translation>
     </message>
+    <message>
+        <location filename="../src/settings/SettingsDialogRules.h" line="+72"/>
+        <source>多媒体娱乐</source>
+        <translation>Multimedia entertainment</translation>
+    </message>
 </context>
 <context>
     <name>Convert</name>
@@ -57,7 +62,7 @@
         <translation>this is a named pipe (FIFO), not a video file</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>this is a device, not a video file</source>
         <translation>this is a device, not a video file</translation>
     </message>
@@ -68,194 +73,194 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+192"/>
+        <location line="+219"/>
         <source>this is not a regular file</source>
         <translation>this is not a regular file</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-192"/>
         <source>the disk holding %1 is full (%2 KB free); free some space and convert it again</source>
         <translation>the disk holding %1 is full (%2 KB free); free some space and convert it again</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+75"/>
         <source>interrupted; everything this run made is removed</source>
         <translation>interrupted; everything this run made is removed</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>the name holds a line break, which the frame extraction&apos;s job script cannot carry; rename the file</source>
         <translation>the name holds a line break, which the frame extraction&apos;s job script cannot carry; rename the file</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>the file name has nothing before its first &quot;.&quot;, so no working folder can be named after it; rename the file</source>
         <translation>the file name has nothing before its first &quot;.&quot;, so no working folder can be named after it; rename the file</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+27"/>
         <source>the model %1 takes no device video; choose LM63, LM52 or LM41</source>
         <translation>the model %1 takes no device video; choose LM63, LM52 or LM41</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>the quality must be from 1 to 100 (got %1)</source>
         <translation>the quality must be from 1 to 100 (got %1)</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>the frame rate must be from 1 to 30 (got %1)</source>
         <translation>the frame rate must be from 1 to 30 (got %1)</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>the delay time must be from -60000 to 60000 ms (got %1)</source>
         <translation>the delay time must be from -60000 to 60000 ms (got %1)</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+7"/>
         <source>the picture size must be from 1x1 to 4096x4096 (got %1x%2)</source>
         <translation>the picture size must be from 1x1 to 4096x4096 (got %1x%2)</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+26"/>
         <source>the file cannot be opened (%1)</source>
         <translation>the file cannot be opened (%1)</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>another conversion of this video is running; convert it again when that one has finished</source>
         <translation>another conversion of this video is running; convert it again when that one has finished</translation>
     </message>
     <message>
-        <location line="+17"/>
-        <location line="+25"/>
+        <location line="+20"/>
+        <location line="+34"/>
         <source>the video holds no frame</source>
         <translation>the video holds no frame</translation>
     </message>
     <message>
-        <location line="-17"/>
+        <location line="-26"/>
         <source>the file holds %1 frames although its header announces %2%3</source>
         <translation>the file holds %1 frames although its header announces %2%3</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+4"/>
         <source> (the file is cut short)</source>
         <translation> (the file is cut short)</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>the path through bitmap files (--via-frames) takes AVI files only; this file is converted when it is left out</source>
         <translation>the path through bitmap files (--via-frames) takes AVI files only; this file is converted when it is left out</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+29"/>
         <source>the working folder %1 cannot be opened (%2)</source>
         <translation>the working folder %1 cannot be opened (%2)</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+6"/>
         <source>another conversion is working in the folder %1 (a video beside this one whose name starts with &quot;%2.&quot;); convert this one again when that one has finished</source>
         <translation>another conversion is working in the folder %1 (a video beside this one whose name starts with &quot;%2.&quot;); convert this one again when that one has finished</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>the working folder %1 cannot be created (%2)</source>
         <translation>the working folder %1 cannot be created (%2)</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+3"/>
+        <location line="+6"/>
+        <location line="+8"/>
         <source>the folder %1 is in the way: the conversion works in a folder of that name beside the video, and this one was not made by it; rename or move it</source>
         <translation>the folder %1 is in the way: the conversion works in a folder of that name beside the video, and this one was not made by it; rename or move it</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+8"/>
         <source>the working folder %1 left by an interrupted conversion cannot be removed (%2)</source>
         <translation>the working folder %1 left by an interrupted conversion cannot be removed (%2)</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+13"/>
         <source>the working folder %1 cannot be written</source>
         <translation>the working folder %1 cannot be written</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>the working folder %1 cannot be written (%2)</source>
         <translation>the working folder %1 cannot be written (%2)</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+20"/>
         <source>the subtitles are taken from the video&apos;s own subtitle stream</source>
         <translation>the subtitles are taken from the video&apos;s own subtitle stream</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>%1; it is converted without subtitles</source>
         <translation>%1; it is converted without subtitles</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>the sound file %1 cannot be read (%2)</source>
         <translation>the sound file %1 cannot be read (%2)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+4"/>
         <source>the sound is taken from %1</source>
         <translation>the sound is taken from %1</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>%1 is not an MP3 file and stays untouched; the sound is taken from the video</source>
         <translation>%1 is not an MP3 file and stays untouched; the sound is taken from the video</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+26"/>
         <source>its sound cannot be extracted</source>
         <translation>its sound cannot be extracted</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>its sound cannot be extracted: %1</source>
         <translation>its sound cannot be extracted: %1</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>the extracted sound cannot be kept (%1)</source>
         <translation>the extracted sound cannot be kept (%1)</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+43"/>
         <source>the video has no sound track; it is converted without sound</source>
         <translation>the video has no sound track; it is converted without sound</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+27"/>
         <source>no frame could be extracted</source>
         <translation>no frame could be extracted</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>the video is damaged beyond use: %1</source>
         <translation>the video is damaged beyond use: %1</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>the video is damaged: %1; the device video shows the picture before each one the decoder refused</source>
         <translation>the video is damaged: %1; the device video shows the picture before each one the decoder refused</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+9"/>
         <source>only %1 of its %2 frames could be extracted; the file is damaged</source>
         <translation>only %1 of its %2 frames could be extracted; the file is damaged</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>only %1 of its %2 frames could be extracted; the device video is shorter than the source</source>
         <translation>only %1 of its %2 frames could be extracted; the device video is shorter than the source</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+94"/>
         <source>the device video cannot be put in place as %1 (%2)</source>
         <translation>the device video cannot be put in place as %1 (%2)</translation>
     </message>
@@ -281,7 +286,7 @@
         <translation>this frame source writes bitmap files; run it with Run</translation>
     </message>
     <message>
-        <location filename="../src/acquire/OaviConvertJob.cpp" line="-544"/>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="-644"/>
         <location filename="../src/acquire/OaviFrameSource.cpp" line="+28"/>
         <location filename="../src/gui/convert/WindowConversions.cpp" line="+95"/>
         <source>the file does not exist</source>
@@ -453,7 +458,7 @@
         <translation>unknown error</translation>
     </message>
     <message>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>转换结束：已生成 %1 个文件</source>
         <translation>Conversion finished: %1 files written</translation>
     </message>
@@ -463,13 +468,13 @@
         <translation>(the whole batch was stopped)</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>，%1 个文件失败：</source>
         <translation>; %1 files failed:</translation>
     </message>
     <message>
-        <location line="+256"/>
-        <location line="+8"/>
+        <location line="+254"/>
+        <location line="+9"/>
         <source>the conversion could not start</source>
         <translation>the conversion could not start</translation>
     </message>
@@ -514,7 +519,7 @@
         <translation>the window has no Flash player to convert from</translation>
     </message>
     <message>
-        <location line="+160"/>
+        <location line="+162"/>
         <source>open a Flash movie or a video to capture, or add AVI files to the list</source>
         <translation>open a Flash movie or a video to capture, or add AVI files to the list</translation>
     </message>
@@ -600,6 +605,8 @@
 有无字幕：%2<byte value="xd"/>
 有无音频：%3</source>
         <translation>Video file: %1<byte value="xd"/>
+Subtitles: %2<byte value="xd"/>
+Sound: %3<byte value="xd"/>
 Subtitles: %2<byte value="xd"/>
 Sound: %3<byte value="xd"/>
 Subtitles: %2<byte value="xd"/>
@@ -748,6 +755,7 @@ Sound: %3</translation>
         <translation>Zoom (from 0% up to 100%)<byte value="xd"/>
 Current scale: %1%<byte value="xd"/>
 Current scale: %1%<byte value="xd"/>
+Current scale: %1%<byte value="xd"/>
 Current scale: %1%</translation>
     </message>
     <message>
@@ -757,6 +765,7 @@ Current scale: %1%</translation>
         <translation>Zoom (from 0% up to 100%)<byte value="xd"/>
 Current scale: 100% (original size)<byte value="xd"/>
 Current scale: 100% (original size)<byte value="xd"/>
+Current scale: 100% (original size)<byte value="xd"/>
 Current scale: 100% (original size)</translation>
     </message>
     <message>
@@ -764,6 +773,7 @@ Current scale: 100% (original size)</translation>
         <source>每次放大 5%<byte value="xd"/>
 当前比例：%1%</source>
         <translation>Zoom in by 5% each time<byte value="xd"/>
+Current scale: %1%<byte value="xd"/>
 Current scale: %1%<byte value="xd"/>
 Current scale: %1%<byte value="xd"/>
 Current scale: %1%</translation>
@@ -963,7 +973,7 @@ Current scale: %1%</translation>
         <translation>Subtitle note</translation>
     </message>
     <message>
-        <location filename="../src/core/MediaTranslateControlUnit.cpp" line="-384"/>
+        <location filename="../src/core/MediaTranslateControlUnit.cpp" line="-385"/>
         <source>当前机型不能实现OAVI压缩，请重新选择机型!</source>
         <translation>The current model cannot play OAVI videos. Please choose another model!</translation>
     </message>
@@ -974,7 +984,7 @@ Current scale: %1%</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../src/gui/convert/WindowConversionService.cpp" line="-87"/>
+        <location filename="../src/gui/convert/WindowConversionService.cpp" line="-88"/>
         <location line="+8"/>
         <location line="+8"/>
         <source>转换失败</source>
@@ -1057,7 +1067,7 @@ Current scale: %1%</translation>
         <translation>The frame parameter values are not valid. Please enter whole numbers!</translation>
     </message>
     <message>
-        <location filename="../src/settings/SettingsDialogRules.h" line="+50"/>
+        <location filename="../src/settings/SettingsDialogRules.h" line="-22"/>
         <source>数值溢出</source>
         <translation>Value too large</translation>
     </message>
@@ -1174,7 +1184,7 @@ Current scale: %1%</translation>
 <context>
     <name>Progress</name>
     <message>
-        <location filename="../src/acquire/OaviConvertJob.cpp" line="+67"/>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="+73"/>
         <location line="+7"/>
         <location filename="../src/acquire/OaviDirectFrameSource.cpp" line="+1"/>
         <location line="+7"/>
@@ -1369,6 +1379,7 @@ Current scale: %1%</translation>
         <translation><byte value="xd"/>
 Extracted sound file: %1<byte value="xd"/>
 Extracted sound file: %1<byte value="xd"/>
+Extracted sound file: %1<byte value="xd"/>
 Extracted sound file: %1</translation>
     </message>
     <message>
@@ -1452,7 +1463,7 @@ Extracted sound file: %1</translation>
         <translation>this is not a folder of its own (a link or a file is in its place)</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>the folder belongs to another user</source>
         <translation>the folder belongs to another user</translation>
     </message>
@@ -1462,7 +1473,7 @@ Extracted sound file: %1</translation>
         <translation>other users can write into the folder</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>no private folder for the sound extraction</source>
         <translation>no private folder for the sound extraction</translation>
     </message>
@@ -1472,23 +1483,23 @@ Extracted sound file: %1</translation>
         <translation>the sound library there is not this user&apos;s own; it is not loaded</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+160"/>
         <source>the file does not exist</source>
         <translation>the file does not exist</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>the sound library is missing</source>
         <translation>the sound library is missing</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>the video has no sound track</source>
         <translation>the video has no sound track</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>its sound track cannot be decoded</source>
         <translation>its sound track cannot be decoded</translation>
     </message>
@@ -1503,13 +1514,13 @@ Extracted sound file: %1</translation>
         <translation>cannot write the sound file (%1)</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <location line="+6"/>
         <source>not a readable WAV file</source>
         <translation>not a readable WAV file</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>%1: not a readable WAV file</source>
         <translation>%1: not a readable WAV file</translation>
     </message>
@@ -1519,22 +1530,22 @@ Extracted sound file: %1</translation>
         <translation>%1: its sample format cannot be decoded</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>%1: its sound cannot be converted to the target format</source>
         <translation>%1: its sound cannot be converted to the target format</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>the MP3 encoder cannot be started</source>
         <translation>the MP3 encoder cannot be started</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>the MP3 encoder refuses %1 kbit/s at %2 Hz</source>
         <translation>the MP3 encoder refuses %1 kbit/s at %2 Hz</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>%1: cannot be created</source>
         <translation>%1: cannot be created</translation>
     </message>
@@ -1613,7 +1624,7 @@ Extracted sound file: %1</translation>
 <context>
     <name>TAboutForm</name>
     <message>
-        <location filename="../src/gui/AboutForm.cpp" line="+42"/>
+        <location filename="../src/gui/AboutForm.cpp" line="+43"/>
         <source>制作组：OndrelMediaMaker 开发组</source>
         <translation>Made by: the OndrelMediaMaker team</translation>
     </message>
@@ -1879,7 +1890,7 @@ The sampled sound may differ between models.</translation>
 <context>
     <name>TMainForm</name>
     <message>
-        <location filename="../src/gui/MainForm.cpp" line="+101"/>
+        <location filename="../src/gui/MainForm.cpp" line="+102"/>
         <source>媒体转换程序</source>
         <translation>Media converter</translation>
     </message>
@@ -2188,7 +2199,7 @@ The sampled sound may differ between models.</translation>
         <translation>The settings could not be saved: %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/MainFormHelpers.h" line="+19"/>
+        <location filename="../src/gui/MainFormHelpers.h" line="+18"/>
         <source>%1：%2</source>
         <translation>%1：%2</translation>
     </message>
@@ -2469,6 +2480,19 @@ The sampled sound may differ between models.</translation>
     </message>
 </context>
 <context>
+    <name>Title</name>
+    <message>
+        <location filename="../src/base/Translate.h" line="+34"/>
+        <source>正式版</source>
+        <translation>release</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>公测版</source>
+        <translation>public beta</translation>
+    </message>
+</context>
+<context>
     <name>Update</name>
     <message>
         <location filename="../src/update/UpGraderOfferUnit.cpp" line="+25"/>
@@ -2479,6 +2503,11 @@ The sampled sound may differ between models.</translation>
         <location line="+1"/>
         <source>正式版经过部分公测，具有较高稳定性，但可能功能不如公测版更新更全！</source>
         <translation>The release version went through a public beta and is more stable, but it may have fewer new features than the beta!</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>当前版本：%1</source>
+        <translation>Current version: %1</translation>
     </message>
 </context>
 <context>

@@ -38,6 +38,11 @@
         <source>动作类场景</source>
         <translation>动作类场景</translation>
     </message>
+    <message>
+        <location filename="../src/settings/SettingsDialogRules.h" line="+72"/>
+        <source>多媒体娱乐</source>
+        <translation>多媒体娱乐</translation>
+    </message>
 </context>
 <context>
     <name>Convert</name>
@@ -57,7 +62,7 @@
         <translation>这是一个命名管道，不是视频文件</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>this is a device, not a video file</source>
         <translation>这是一个设备，不是视频文件</translation>
     </message>
@@ -68,194 +73,194 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+192"/>
+        <location line="+219"/>
         <source>this is not a regular file</source>
         <translation>这不是普通文件</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-192"/>
         <source>the disk holding %1 is full (%2 KB free); free some space and convert it again</source>
         <translation>%1 所在的磁盘已满（只剩 %2 KB），请腾出空间后重新转换</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+75"/>
         <source>interrupted; everything this run made is removed</source>
         <translation>转换被中断，本次生成的文件已全部删除</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>the name holds a line break, which the frame extraction&apos;s job script cannot carry; rename the file</source>
         <translation>文件名中含有换行符，无法提取图片，请给文件改名</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>the file name has nothing before its first &quot;.&quot;, so no working folder can be named after it; rename the file</source>
         <translation>文件名以“.”开头，无法按它建立工作文件夹，请给文件改名</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+27"/>
         <source>the model %1 takes no device video; choose LM63, LM52 or LM41</source>
         <translation>机型 %1 不能播放视频，请选择 LM63、LM52 或 LM41</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>the quality must be from 1 to 100 (got %1)</source>
         <translation>视频质量必须在 1 到 100 之间（现在是 %1）</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>the frame rate must be from 1 to 30 (got %1)</source>
         <translation>每秒播放帧数必须在 1 到 30 之间（现在是 %1）</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>the delay time must be from -60000 to 60000 ms (got %1)</source>
         <translation>每帧微调时间必须在 -60000 到 60000 毫秒之间（现在是 %1）</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+7"/>
         <source>the picture size must be from 1x1 to 4096x4096 (got %1x%2)</source>
         <translation>画面大小必须在 1×1 到 4096×4096 之间（现在是 %1×%2）</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+26"/>
         <source>the file cannot be opened (%1)</source>
         <translation>文件无法打开（%1）</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>another conversion of this video is running; convert it again when that one has finished</source>
         <translation>这个视频正在另一个转换中，请等它结束后再转换</translation>
     </message>
     <message>
-        <location line="+17"/>
-        <location line="+25"/>
+        <location line="+20"/>
+        <location line="+34"/>
         <source>the video holds no frame</source>
         <translation>视频中没有任何画面</translation>
     </message>
     <message>
-        <location line="-17"/>
+        <location line="-26"/>
         <source>the file holds %1 frames although its header announces %2%3</source>
         <translation>文件中有 %1 帧画面，但文件头写的是 %2%3</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+4"/>
         <source> (the file is cut short)</source>
         <translation>（文件不完整）</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>the path through bitmap files (--via-frames) takes AVI files only; this file is converted when it is left out</source>
         <translation>经由图片文件的转换方式只适用于 AVI 文件；去掉这个选项即可转换此文件</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+29"/>
         <source>the working folder %1 cannot be opened (%2)</source>
         <translation>无法打开工作文件夹 %1（%2）</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+6"/>
         <source>another conversion is working in the folder %1 (a video beside this one whose name starts with &quot;%2.&quot;); convert this one again when that one has finished</source>
         <translation>另一个转换正在使用文件夹 %1（同一位置有名字以“%2.”开头的视频），请等它结束后再转换这个视频</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>the working folder %1 cannot be created (%2)</source>
         <translation>无法建立工作文件夹 %1（%2）</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+3"/>
+        <location line="+6"/>
+        <location line="+8"/>
         <source>the folder %1 is in the way: the conversion works in a folder of that name beside the video, and this one was not made by it; rename or move it</source>
         <translation>文件夹 %1 妨碍了转换：转换需要在视频旁建立同名的工作文件夹，而这个文件夹不是转换建立的，请给它改名或移走</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+8"/>
         <source>the working folder %1 left by an interrupted conversion cannot be removed (%2)</source>
         <translation>上次中断的转换留下的工作文件夹 %1 无法删除（%2）</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+13"/>
         <source>the working folder %1 cannot be written</source>
         <translation>无法写入工作文件夹 %1</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>the working folder %1 cannot be written (%2)</source>
         <translation>无法写入工作文件夹 %1（%2）</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+20"/>
         <source>the subtitles are taken from the video&apos;s own subtitle stream</source>
         <translation>字幕取自视频本身带的字幕</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>%1; it is converted without subtitles</source>
         <translation>%1；转换时不带字幕</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>the sound file %1 cannot be read (%2)</source>
         <translation>无法读取声音文件 %1（%2）</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+4"/>
         <source>the sound is taken from %1</source>
         <translation>声音取自 %1</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>%1 is not an MP3 file and stays untouched; the sound is taken from the video</source>
         <translation>%1 不是 MP3 文件，没有使用它；声音取自视频本身</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+26"/>
         <source>its sound cannot be extracted</source>
         <translation>无法提取视频的声音</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>its sound cannot be extracted: %1</source>
         <translation>无法提取视频的声音：%1</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>the extracted sound cannot be kept (%1)</source>
         <translation>提取出的声音无法保存（%1）</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+43"/>
         <source>the video has no sound track; it is converted without sound</source>
         <translation>视频没有声音，转换后的视频也没有声音</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+27"/>
         <source>no frame could be extracted</source>
         <translation>没有提取到任何画面</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>the video is damaged beyond use: %1</source>
         <translation>视频已损坏，无法使用：%1</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>the video is damaged: %1; the device video shows the picture before each one the decoder refused</source>
         <translation>视频有损坏：%1；损坏的画面用它前一幅画面代替</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+9"/>
         <source>only %1 of its %2 frames could be extracted; the file is damaged</source>
         <translation>%2 帧画面中只提取到 %1 帧，文件已损坏</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>only %1 of its %2 frames could be extracted; the device video is shorter than the source</source>
         <translation>%2 帧画面中只提取到 %1 帧，生成的视频比原视频短</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+94"/>
         <source>the device video cannot be put in place as %1 (%2)</source>
         <translation>无法保存生成的视频 %1（%2）</translation>
     </message>
@@ -281,7 +286,7 @@
         <translation>这种取帧方式会写出图片文件，请用 Run 运行</translation>
     </message>
     <message>
-        <location filename="../src/acquire/OaviConvertJob.cpp" line="-544"/>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="-644"/>
         <location filename="../src/acquire/OaviFrameSource.cpp" line="+28"/>
         <location filename="../src/gui/convert/WindowConversions.cpp" line="+95"/>
         <source>the file does not exist</source>
@@ -453,7 +458,7 @@
         <translation>未知错误</translation>
     </message>
     <message>
-        <location line="+99"/>
+        <location line="+100"/>
         <source>转换结束：已生成 %1 个文件</source>
         <translation>转换结束：已生成 %1 个文件</translation>
     </message>
@@ -463,13 +468,13 @@
         <translation>（已停止全部转换）</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>，%1 个文件失败：</source>
         <translation>，%1 个文件失败：</translation>
     </message>
     <message>
-        <location line="+256"/>
-        <location line="+8"/>
+        <location line="+254"/>
+        <location line="+9"/>
         <source>the conversion could not start</source>
         <translation>转换无法开始</translation>
     </message>
@@ -514,7 +519,7 @@
         <translation>窗口中没有可以转换的 Flash 播放器</translation>
     </message>
     <message>
-        <location line="+160"/>
+        <location line="+162"/>
         <source>open a Flash movie or a video to capture, or add AVI files to the list</source>
         <translation>请先打开一个 Flash 动画或视频，或者在文件列表中加入 AVI 文件</translation>
     </message>
@@ -600,6 +605,8 @@
 有无字幕：%2<byte value="xd"/>
 有无音频：%3</source>
         <translation>视频文件：%1<byte value="xd"/>
+有无字幕：%2<byte value="xd"/>
+有无音频：%3<byte value="xd"/>
 有无字幕：%2<byte value="xd"/>
 有无音频：%3<byte value="xd"/>
 有无字幕：%2<byte value="xd"/>
@@ -748,6 +755,7 @@
         <translation>放大比例(范围从0%至100%)<byte value="xd"/>
 当前比例：%1%<byte value="xd"/>
 当前比例：%1%<byte value="xd"/>
+当前比例：%1%<byte value="xd"/>
 当前比例：%1%</translation>
     </message>
     <message>
@@ -757,6 +765,7 @@
         <translation>放大比例(范围从0%至100%)<byte value="xd"/>
 当前比例：100%(恢复原始尺寸)<byte value="xd"/>
 当前比例：100%(恢复原始尺寸)<byte value="xd"/>
+当前比例：100%(恢复原始尺寸)<byte value="xd"/>
 当前比例：100%(恢复原始尺寸)</translation>
     </message>
     <message>
@@ -764,6 +773,7 @@
         <source>每次放大 5%<byte value="xd"/>
 当前比例：%1%</source>
         <translation>每次放大 5%<byte value="xd"/>
+当前比例：%1%<byte value="xd"/>
 当前比例：%1%<byte value="xd"/>
 当前比例：%1%<byte value="xd"/>
 当前比例：%1%</translation>
@@ -963,7 +973,7 @@
         <translation>字幕提示</translation>
     </message>
     <message>
-        <location filename="../src/core/MediaTranslateControlUnit.cpp" line="-384"/>
+        <location filename="../src/core/MediaTranslateControlUnit.cpp" line="-385"/>
         <source>当前机型不能实现OAVI压缩，请重新选择机型!</source>
         <translation>当前机型不能实现OAVI压缩，请重新选择机型!</translation>
     </message>
@@ -974,7 +984,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../src/gui/convert/WindowConversionService.cpp" line="-87"/>
+        <location filename="../src/gui/convert/WindowConversionService.cpp" line="-88"/>
         <location line="+8"/>
         <location line="+8"/>
         <source>转换失败</source>
@@ -1057,7 +1067,7 @@
         <translation>输入的帧参数值设置不正确，请输入有效的整型值!</translation>
     </message>
     <message>
-        <location filename="../src/settings/SettingsDialogRules.h" line="+50"/>
+        <location filename="../src/settings/SettingsDialogRules.h" line="-22"/>
         <source>数值溢出</source>
         <translation>数值溢出</translation>
     </message>
@@ -1174,7 +1184,7 @@
 <context>
     <name>Progress</name>
     <message>
-        <location filename="../src/acquire/OaviConvertJob.cpp" line="+67"/>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="+73"/>
         <location line="+7"/>
         <location filename="../src/acquire/OaviDirectFrameSource.cpp" line="+1"/>
         <location line="+7"/>
@@ -1369,6 +1379,7 @@
         <translation><byte value="xd"/>
 提取声音文件： %1<byte value="xd"/>
 提取声音文件： %1<byte value="xd"/>
+提取声音文件： %1<byte value="xd"/>
 提取声音文件： %1</translation>
     </message>
     <message>
@@ -1452,7 +1463,7 @@
         <translation>这不是一个独立的文件夹（它的位置上是链接或文件）</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>the folder belongs to another user</source>
         <translation>这个文件夹属于另一个用户</translation>
     </message>
@@ -1462,7 +1473,7 @@
         <translation>其他用户可以写入这个文件夹</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>no private folder for the sound extraction</source>
         <translation>没有可供提取声音使用的私有文件夹</translation>
     </message>
@@ -1472,23 +1483,23 @@
         <translation>那里的声音处理库不属于当前用户，没有加载</translation>
     </message>
     <message>
-        <location line="+159"/>
+        <location line="+160"/>
         <source>the file does not exist</source>
         <translation>文件不存在</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>the sound library is missing</source>
         <translation>缺少声音处理库，请重新安装本程序</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>the video has no sound track</source>
         <translation>视频没有声音</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>its sound track cannot be decoded</source>
         <translation>视频的声音无法解码</translation>
     </message>
@@ -1503,13 +1514,13 @@
         <translation>无法写入声音文件（%1）</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <location line="+6"/>
         <source>not a readable WAV file</source>
         <translation>不是可以读取的 WAV 文件</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>%1: not a readable WAV file</source>
         <translation>%1：不是可以读取的 WAV 文件</translation>
     </message>
@@ -1519,22 +1530,22 @@
         <translation>%1：声音格式无法解码</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>%1: its sound cannot be converted to the target format</source>
         <translation>%1：声音无法转换为所需的格式</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>the MP3 encoder cannot be started</source>
         <translation>MP3 编码器无法启动</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>the MP3 encoder refuses %1 kbit/s at %2 Hz</source>
         <translation>MP3 编码器不支持 %2 Hz 下的 %1 kbit/s</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>%1: cannot be created</source>
         <translation>%1：无法建立</translation>
     </message>
@@ -1613,7 +1624,7 @@
 <context>
     <name>TAboutForm</name>
     <message>
-        <location filename="../src/gui/AboutForm.cpp" line="+42"/>
+        <location filename="../src/gui/AboutForm.cpp" line="+43"/>
         <source>制作组：OndrelMediaMaker 开发组</source>
         <translation>制作组：OndrelMediaMaker 开发组</translation>
     </message>
@@ -1879,7 +1890,7 @@
 <context>
     <name>TMainForm</name>
     <message>
-        <location filename="../src/gui/MainForm.cpp" line="+101"/>
+        <location filename="../src/gui/MainForm.cpp" line="+102"/>
         <source>媒体转换程序</source>
         <translation>媒体转换程序</translation>
     </message>
@@ -2188,7 +2199,7 @@
         <translation>设置未能保存：%1</translation>
     </message>
     <message>
-        <location filename="../src/gui/MainFormHelpers.h" line="+19"/>
+        <location filename="../src/gui/MainFormHelpers.h" line="+18"/>
         <source>%1：%2</source>
         <translation>%1：%2</translation>
     </message>
@@ -2469,6 +2480,19 @@
     </message>
 </context>
 <context>
+    <name>Title</name>
+    <message>
+        <location filename="../src/base/Translate.h" line="+34"/>
+        <source>正式版</source>
+        <translation>正式版</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>公测版</source>
+        <translation>公测版</translation>
+    </message>
+</context>
+<context>
     <name>Update</name>
     <message>
         <location filename="../src/update/UpGraderOfferUnit.cpp" line="+25"/>
@@ -2479,6 +2503,11 @@
         <location line="+1"/>
         <source>正式版经过部分公测，具有较高稳定性，但可能功能不如公测版更新更全！</source>
         <translation>正式版经过部分公测，具有较高稳定性，但可能功能不如公测版更新更全！</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>当前版本：%1</source>
+        <translation>当前版本：%1</translation>
     </message>
 </context>
 <context>

@@ -27,3 +27,16 @@ inline std::string Tr(const QString& Text) {
 inline std::string TrNoop(const char* Context, const char* Text) {
     return QCoreApplication::translate(Context, Text).toStdString();
 }
+
+// The program's title as shown: its edition ("正式版" release, "公测版" beta) in the
+// user's language. The title itself stays as it is where the program reads it.
+inline std::string TrTitle(std::string Title) {
+    for (const char* Edition :
+         {QT_TRANSLATE_NOOP("Title", "正式版"), QT_TRANSLATE_NOOP("Title", "公测版")}) {
+        const std::string Word = Edition;
+        const auto At = Title.find(Word);
+        if (At != std::string::npos)
+            Title.replace(At, Word.size(), TrNoop("Title", Edition));
+    }
+    return Title;
+}

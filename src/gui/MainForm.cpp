@@ -1,4 +1,5 @@
 #include "gui/MainForm.h"
+#include "base/Translate.h"
 
 #include "gui/MainFormHelpers.h"
 
@@ -216,40 +217,53 @@ void TMainForm::buildActions() {
     const Row rows[] = {
         {"acFileOpen", "文件", QT_TR_NOOP("打开媒体文件"), QT_TR_NOOP("点击此处选择媒体文件"), 1,
          &TMainForm::acFileOpenExecute, false},
-        {"acFileClose", "文件", QT_TR_NOOP("关闭媒体文件"), nullptr, -1, &TMainForm::acFileCloseExecute, true},
+        {"acFileClose", "文件", QT_TR_NOOP("关闭媒体文件"), nullptr, -1,
+         &TMainForm::acFileCloseExecute, true},
         {"acExit", "文件", QT_TR_NOOP("退出程序"), nullptr, 0, nullptr, true},
-        {"acPlay", "播放控制", QT_TR_NOOP("开始播放"), nullptr, 12, &TMainForm::acPlayExecute, false},
-        {"acPause", "播放控制", QT_TR_NOOP("暂停播放"), nullptr, 13, &TMainForm::acPlayExecute, false},
-        {"acContinue", "播放控制", QT_TR_NOOP("继续播放"), nullptr, 12, &TMainForm::acPlayExecute, false},
-        {"acStop", "播放控制", QT_TR_NOOP("停止播放"), nullptr, 14, &TMainForm::acStopExecute, false},
+        {"acPlay", "播放控制", QT_TR_NOOP("开始播放"), nullptr, 12, &TMainForm::acPlayExecute,
+         false},
+        {"acPause", "播放控制", QT_TR_NOOP("暂停播放"), nullptr, 13, &TMainForm::acPlayExecute,
+         false},
+        {"acContinue", "播放控制", QT_TR_NOOP("继续播放"), nullptr, 12, &TMainForm::acPlayExecute,
+         false},
+        {"acStop", "播放控制", QT_TR_NOOP("停止播放"), nullptr, 14, &TMainForm::acStopExecute,
+         false},
         {"acReplay", "播放控制", QT_TR_NOOP("重播"), nullptr, -1, nullptr, false},
         {"acLoop", "播放控制", QT_TR_NOOP("是否循环"), "", -1, &TMainForm::acLoopExecute, true},
-        {"acConvert", "转换", QT_TR_NOOP("开始采样"), nullptr, 15, &TMainForm::acConvertExecute, false},
-        {"acPauseConvert", "转换", QT_TR_NOOP("暂停采样"), nullptr, 16, &TMainForm::acConvertExecute, false},
-        {"acContinueConvert", "转换", QT_TR_NOOP("继续采样"), nullptr, 15, &TMainForm::acConvertExecute, false},
-        {"acStopConvert", "转换", QT_TR_NOOP("停止采样"), nullptr, 17, &TMainForm::acStopConvertExecute, false},
-        {"acStopBatch", "转换", QT_TR_NOOP("停止全部"), QT_TR_NOOP("停止当前文件和列表中其余的文件"), -1,
-         &TMainForm::acStopBatchExecute, false},
-        {"acConvertInfo", "转换", QT_TR_NOOP("采样信息"), QT_TR_NOOP("显示采样信息"), -1, &TMainForm::acConvertInfoExecute,
-         true},
+        {"acConvert", "转换", QT_TR_NOOP("开始采样"), nullptr, 15, &TMainForm::acConvertExecute,
+         false},
+        {"acPauseConvert", "转换", QT_TR_NOOP("暂停采样"), nullptr, 16,
+         &TMainForm::acConvertExecute, false},
+        {"acContinueConvert", "转换", QT_TR_NOOP("继续采样"), nullptr, 15,
+         &TMainForm::acConvertExecute, false},
+        {"acStopConvert", "转换", QT_TR_NOOP("停止采样"), nullptr, 17,
+         &TMainForm::acStopConvertExecute, false},
+        {"acStopBatch", "转换", QT_TR_NOOP("停止全部"),
+         QT_TR_NOOP("停止当前文件和列表中其余的文件"), -1, &TMainForm::acStopBatchExecute, false},
+        {"acConvertInfo", "转换", QT_TR_NOOP("采样信息"), QT_TR_NOOP("显示采样信息"), -1,
+         &TMainForm::acConvertInfoExecute, true},
         {"acEmulate", "转换", QT_TR_NOOP("仿真"), nullptr, -1, &TMainForm::acEmulateExecute, false},
         {"acSetting", "设置", QT_TR_NOOP("参数设置"), "", 2, &TMainForm::acSettingExecute, true},
         {"acSceneSetting", "设置", QT_TR_NOOP("场景设置"), "", -1, nullptr, false},
         {"acAbout", "关于", QT_TR_NOOP("关于"), "", 3, &TMainForm::acAboutExecute, true},
-        {"acShowHintForm", "关于", QT_TR_NOOP("提示窗体"), "", 11, &TMainForm::acShowHintFormExecute, true},
-        {"acAutoUpgrader", "关于", QT_TR_NOOP("检查更新"), nullptr, 10, &TMainForm::acAutoUpgraderExecute,
-         false},
-        {"acRect", "采样控制", QT_TR_NOOP("截图区域"), QT_TR_NOOP("显示截图区域"), 6, &TMainForm::acRectExecute, true},
+        {"acShowHintForm", "关于", QT_TR_NOOP("提示窗体"), "", 11,
+         &TMainForm::acShowHintFormExecute, true},
+        {"acAutoUpgrader", "关于", QT_TR_NOOP("检查更新"), nullptr, 10,
+         &TMainForm::acAutoUpgraderExecute, false},
+        {"acRect", "采样控制", QT_TR_NOOP("截图区域"), QT_TR_NOOP("显示截图区域"), 6,
+         &TMainForm::acRectExecute, true},
         {"acRectColor", "采样控制", QT_TR_NOOP("边框颜色"), QT_TR_NOOP("点击此处修改边框颜色"), 7,
          &TMainForm::acRectColorExecute, false},
-        {"acRectInit", "采样控制", QT_TR_NOOP("初始化"), "", -1, &TMainForm::acRectInitExecute, true},
-        {"acZoomOut", "缩放控制", QT_TR_NOOP("放大"), QT_TR_NOOP("每次放大一定比例"), 9, &TMainForm::acZoomOutExecute,
+        {"acRectInit", "采样控制", QT_TR_NOOP("初始化"), "", -1, &TMainForm::acRectInitExecute,
          true},
-        {"acZoomIn", "缩放控制", QT_TR_NOOP("缩小"), QT_TR_NOOP("每次缩小一定比例"), 8, &TMainForm::acZoomInExecute, true},
+        {"acZoomOut", "缩放控制", QT_TR_NOOP("放大"), QT_TR_NOOP("每次放大一定比例"), 9,
+         &TMainForm::acZoomOutExecute, true},
+        {"acZoomIn", "缩放控制", QT_TR_NOOP("缩小"), QT_TR_NOOP("每次缩小一定比例"), 8,
+         &TMainForm::acZoomInExecute, true},
         {"acOriginalSize", "缩放控制", QT_TR_NOOP("还原"), QT_TR_NOOP("还原到原始尺寸"), 8,
          &TMainForm::acOriginalSizeExecute, true},
-        {"acFrameParamSetting", "测试", QT_TR_NOOP("压缩参数设置"), "", -1, &TMainForm::acFrameParamExecute,
-         true},
+        {"acFrameParamSetting", "测试", QT_TR_NOOP("压缩参数设置"), "", -1,
+         &TMainForm::acFrameParamExecute, true},
     };
     for (const Row& row : rows) {
         // An empty hint means the action has none; the caption shows as its tip.
@@ -690,8 +704,9 @@ bool TMainForm::SaveSettingsOnExit() {
         Root_->PublicConst->SaveSettings();
         return true;
     } catch (const std::exception& e) {
-        Root_->PublicFunction->ShowMessageBox(tr("设置未能保存：%1").arg(QString::fromUtf8(e.what())).toStdString(),
-                                              "OndrelMediaMaker", MbIconError);
+        Root_->PublicFunction->ShowMessageBox(
+            tr("设置未能保存：%1").arg(QString::fromUtf8(e.what())).toStdString(),
+            "OndrelMediaMaker", MbIconError);
         return false;
     }
 }
@@ -751,7 +766,7 @@ void TMainForm::ReshowFlash() {
 
 void TMainForm::SetCaption(const std::string& Caption) {
     Caption_ = QString::fromStdString(Caption);
-    setWindowTitle(Caption_);
+    setWindowTitle(QString::fromStdString(TrTitle(Caption_.toStdString())));
 }
 
 void TMainForm::BindFlash() {

@@ -69,6 +69,6 @@ inline constexpr const char* DefaultOAVIBaudRate = "32";
 inline constexpr int DefaultOAVIVolume = 80;
 inline constexpr const char* DefaultScriptModel = "LM63";
 inline constexpr const char* DefaultCoursewareName = "我的课件";
-inline constexpr const char* DefaultCourseType = "多媒体娱乐";
+inline constexpr const char* DefaultCourseType = QT_TRANSLATE_NOOP("Choice", "多媒体娱乐");
 
 } // namespace settings_dialog

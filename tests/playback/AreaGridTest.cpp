@@ -46,8 +46,8 @@ TEST(AreaGrid, OutputRowsReachTheModelsVideoSize) {
         const auto set = CreateModelSet(c.Model);
         ASSERT_TRUE(set && set->VideoInfo && set->ScreenSize) << c.Model;
         EXPECT_EQ(set->VideoInfo->VideoWidth, c.Width) << c.Model;
-        const auto limits = TOAVIRectSetting::Limits(set->ScreenSize.get(), 0, 0,
-                                                     set->VideoInfo.get());
+        const auto limits =
+            TOAVIRectSetting::Limits(set->ScreenSize.get(), 0, 0, set->VideoInfo.get());
         const auto out = TOAVIRectSetting::OutputRows(limits);
         EXPECT_EQ(out[TOAVIRectSetting::OutputWidthRow].Maximum, c.Width) << c.Model;
         EXPECT_EQ(out[TOAVIRectSetting::OutputHeightRow].Maximum, c.Height) << c.Model;

@@ -102,14 +102,13 @@ std::vector<TTsMessage> ReadTs(const QString& Path) {
                     xml.attributes().value("type") == QLatin1String("unfinished");
             } else if (name == QLatin1String("byte") && text) {
                 const QString value = xml.attributes().value("value").toString();
-                *text += QChar(value.startsWith('x') ? value.mid(1).toInt(nullptr, 16)
-                                                     : value.toInt());
+                *text +=
+                    QChar(value.startsWith('x') ? value.mid(1).toInt(nullptr, 16) : value.toInt());
             }
         } else if (xml.isCharacters() && text) {
             *text += xml.text();
-        } else if (xml.isEndElement() &&
-                   (xml.name() == QLatin1String("source") ||
-                    xml.name() == QLatin1String("translation"))) {
+        } else if (xml.isEndElement() && (xml.name() == QLatin1String("source") ||
+                                          xml.name() == QLatin1String("translation"))) {
             text = nullptr;
         }
     }
