@@ -62,7 +62,7 @@ FileListDialog::FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill,
     : QDialog(parent), profile_(profile), distill_(distill), model_(profile), job_(distill) {
     setWindowTitle(tr("视频文件选择"));
     auto* note = new QLabel(tr("注意：在选择文件的同时，程序会自动检测同一目录下的同名的音频文件"
-                            "和字幕文件。"),
+                               "和字幕文件。"),
                             this);
     note->setWordWrap(true);
 
@@ -185,6 +185,12 @@ void FileListDialog::PreExtractSound() {
     for (size_t i = 0; i < scratch.FileList.size() && i < scratch.SoundFiles.size(); ++i)
         preSound_[scratch.FileList[i].FileName] = scratch.SoundFiles[i];
     model_.RefreshMarks();
+    // A video whose sound was extracted or picked here has its sound.
+    for (TMediaFileItem& item : model_.Items) {
+        const auto found = preSound_.find(item.FileName);
+        if (found != preSound_.end() && !found->second.empty())
+            item.HasMp3 = true;
+    }
     Refresh();
 }
 
