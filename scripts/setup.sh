@@ -9,6 +9,7 @@ PACKAGES="
 build-essential cmake ninja-build pkg-config git ccache
 qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6network6 libqt6opengl6-dev
 qt6-qpa-plugins libgl-dev
+qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
 libjpeg62-turbo-dev libmp3lame-dev zlib1g-dev liblzma-dev libsimpleini-dev
 libgtest-dev libgmock-dev libbenchmark-dev

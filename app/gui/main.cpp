@@ -13,6 +13,8 @@
 #include "gui/convert/WindowConversions.h"
 #include "gui/playback/MainWindowPlayback.h"
 #include "settings/IniFileUnit.h"
+#include "settings/LanguageUnit.h"
+#include "settings/SettingsLocationUnit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,6 +103,14 @@ int main(int argc, char** argv) {
     QFont font = QApplication::font();
     font.setFamilies({"Noto Sans CJK SC", "WenQuanYi Zen Hei", font.family()});
     QApplication::setFont(font);
+    // The window speaks Chinese, or English under an English locale; the settings file's
+    // [Option] Language wins when set. Qt's own dialogs follow in Chinese.
+    InstallUiTranslators(
+        app,
+        ChooseUiLanguageFromEnvironment(
+            TUiProgram::Window,
+            ReadLanguageSetting(configFile.empty() ? DefaultIniFileName() : configFile)),
+        true);
 
     try {
         TMainForm window(configFile);

@@ -11,6 +11,7 @@
 #include "InterruptGuard.h"
 #include "TerminalProgress.h"
 
+#include "base/Translate.h"
 #include "core/PublicUnit.h"
 #include "oflash/OFlashJobUnit.h"
 #include "oflash/OFlashRunSettings.h"
@@ -21,6 +22,7 @@
 #include "settings/SystemParameterUnit.h"
 
 #include <QEventLoop>
+#include <QtGlobal>
 
 #include <atomic>
 #include <chrono>
@@ -111,7 +113,7 @@ bool convert(const std::string& movie, const std::string& model, TSystemParamete
         const int percent = total > 0 ? int((frame + 1) * 100L / total) : 0;
         if (percent != lastPercent) {
             lastPercent = percent;
-            progress.SetCount(frame + 1, total, "frames");
+            progress.SetCount(frame + 1, total, QT_TRANSLATE_NOOP("Progress", "frames"));
         }
     };
     bool finished = false, succeeded = false;
@@ -137,7 +139,9 @@ bool convert(const std::string& movie, const std::string& model, TSystemParamete
     if (!succeeded) {
         progress.Line("omm: " + (why.empty() ? movie + ": the conversion did not complete" : why));
         if (InterruptGuard::Interrupted())
-            progress.Line("omm: " + movie + ": interrupted; no courseware was written");
+            progress.Line("omm: " + movie + ": " +
+                          Tr(QCoreApplication::translate(
+                              "OFlash", "interrupted; no courseware was written")));
         return false;
     }
     const TSoundSamplingControl& sound = takeout.SoundThread.Control;
@@ -159,8 +163,11 @@ bool convert(const std::string& movie, const std::string& model, TSystemParamete
                   (elapsed > 0 ? " (" + std::to_string(int(movieSeconds / elapsed)) + "x)" : ""));
     if (InterruptGuard::Interrupted())
         progress.Line(
-            "omm: " + movie + ": interrupted; what was sampled before it is kept in " +
-            (fs::exists(courseware, ec) ? courseware : control.ScriptControl.ScriptFileName));
+            "omm: " + movie + ": " +
+            Tr(QCoreApplication::translate("OFlash",
+                                           "interrupted; what was sampled before it is kept in %1")
+                   .arg(Q(fs::exists(courseware, ec) ? courseware
+                                                     : control.ScriptControl.ScriptFileName))));
     return true;
 }
 

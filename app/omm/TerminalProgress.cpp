@@ -1,5 +1,6 @@
 #include "TerminalProgress.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <unistd.h>
@@ -116,9 +117,12 @@ void TerminalProgress::Draw(bool Force) {
     if (!counted)
         std::snprintf(figures, sizeof figures, "%3d%%  %5.1f %%/s  ETA %s", percent, rate,
                       eta.c_str());
-    else
+    else {
+        const std::string unit =
+            QCoreApplication::translate("Progress", Units_.c_str()).toStdString();
         std::snprintf(figures, sizeof figures, "%3d%%  %ld/%ld %s  %.1f %s/s  ETA %s", percent,
-                      done, total, Units_.c_str(), rate, Units_.c_str(), eta.c_str());
+                      done, total, unit.c_str(), rate, unit.c_str(), eta.c_str());
+    }
 
     if (Interactive_) {
         constexpr int BarWidth = 24;

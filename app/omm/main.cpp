@@ -1,10 +1,12 @@
 // omm: the command-line face of OndrelMediaMaker.
 
+#include "CliSettings.h"
 #include "CommandRegistry.h"
 #include "TerminalProgress.h"
 
 #include "base/FileError.h"
 #include "settings/LMSetConstUnit.h"
+#include "settings/LanguageUnit.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -308,6 +310,23 @@ int main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName("omm");
+    // Messages follow the locale (Chinese for a Chinese locale, else English) unless the
+    // settings file's [Option] Language says otherwise.
+    {
+        std::string configFile;
+        try {
+            for (size_t i = 0; i < args.size(); ++i)
+                if (takeConfigOption(args, i, configFile))
+                    break;
+        } catch (const UsageError&) {
+            // The command reports the option itself.
+        }
+        InstallUiTranslators(
+            app,
+            ChooseUiLanguageFromEnvironment(TUiProgram::CommandLine,
+                                            ReadLanguageSetting(settingsFilePath(configFile))),
+            false);
+    }
 
     if (args.empty())
         return usageError("no command given");

@@ -1,4 +1,5 @@
 #include "acquire/OaviConvertJob.h"
+#include "base/Translate.h"
 
 #include "acquire/OaviDirectFrameSource.h"
 #include "acquire/uAviProbe.h"
@@ -73,19 +74,21 @@ std::string whatIsInTheWay(const std::string& Path) {
     struct stat st {};
     if (::stat(Path.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR
-                   ? "the file does not exist"
-                   : std::string("the file cannot be read (") + std::strerror(errno) + ")";
+                   ? Tr(QCoreApplication::translate("Convert", "the file does not exist"))
+                   : Tr(QCoreApplication::translate("Convert", "the file cannot be read (%1)")
+                            .arg(Q(std::strerror(errno))));
     if (S_ISREG(st.st_mode))
         return {};
     if (S_ISDIR(st.st_mode))
-        return "this is a folder, not a video file";
+        return Tr(QCoreApplication::translate("Convert", "this is a folder, not a video file"));
     if (S_ISFIFO(st.st_mode))
-        return "this is a named pipe (FIFO), not a video file";
+        return Tr(QCoreApplication::translate("Convert",
+                                              "this is a named pipe (FIFO), not a video file"));
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return "this is a device, not a video file";
+        return Tr(QCoreApplication::translate("Convert", "this is a device, not a video file"));
     if (S_ISSOCK(st.st_mode))
-        return "this is a socket, not a video file";
-    return "this is not a regular file";
+        return Tr(QCoreApplication::translate("Convert", "this is a socket, not a video file"));
+    return Tr(QCoreApplication::translate("Convert", "this is not a regular file"));
 }
 
 bool existsNoFollow(const std::string& Path) {
@@ -112,8 +115,11 @@ std::string diskFullReason(const std::string& Folder) {
     const unsigned long long free = (unsigned long long)fs.f_bavail * fs.f_frsize;
     if (free >= 1024 * 1024)
         return {};
-    return "the disk holding " + Folder + " is full (" + std::to_string(free / 1024) +
-           " KB free); free some space and convert it again";
+    return Tr(QCoreApplication::translate(
+                  "Convert",
+                  "the disk holding %1 is full (%2 KB free); free some space and convert it again")
+                  .arg(Q(Folder))
+                  .arg(free / 1024));
 }
 
 std::string upper(std::string Text) {
@@ -140,14 +146,15 @@ public:
         Out_.SetProgress(Position, Text);
         if (Position < 0) {
             ++Steps_;
-            Out_.SetCount(std::min(Frames_, Steps_ * Step_), Frames_, "frames");
+            Out_.SetCount(std::min(Frames_, Steps_ * Step_), Frames_,
+                          QT_TRANSLATE_NOOP("Progress", "frames"));
         }
     }
     void EndProgress() override { Out_.EndProgress(); }
     void ShowStatus(const std::string& Text, bool AutoRestore) override {
         Out_.ShowStatus(Text, AutoRestore);
     }
-    void Finished() { Out_.SetCount(Frames_, Frames_, "frames"); }
+    void Finished() { Out_.SetCount(Frames_, Frames_, QT_TRANSLATE_NOOP("Progress", "frames")); }
     // Called first at every step, on the thread of the display.
     std::function<void()> OnStep;
 
@@ -183,7 +190,8 @@ public:
         if (Cancelled()) {
             Result_.Ok = false;
             Result_.Cancelled = true;
-            Result_.Reason = "interrupted; everything this run made is removed";
+            Result_.Reason = Tr(QCoreApplication::translate(
+                "Convert", "interrupted; everything this run made is removed"));
         }
         Cleanup();
         if (!Result_.Ok) {
@@ -219,11 +227,13 @@ private:
         if (std::string what = whatIsInTheWay(source); !what.empty())
             throw TJobFailure{what};
         if (source.find_first_of("\r\n") != std::string::npos)
-            throw TJobFailure{"the name holds a line break, which the frame extraction's job "
-                              "script cannot carry; rename the file"};
+            throw TJobFailure{Tr(QCoreApplication::translate(
+                "Convert", "the name holds a line break, which the frame extraction's job script "
+                           "cannot carry; rename the file"))};
         if (ExtractFileStem(source).empty())
-            throw TJobFailure{"the file name has nothing before its first \".\", so no working "
-                              "folder can be named after it; rename the file"};
+            throw TJobFailure{Tr(QCoreApplication::translate(
+                "Convert", "the file name has nothing before its first \".\", so no working folder "
+                           "can be named after it; rename the file"))};
         Result_.Output =
             params.Output.empty() ? OutputNameFor(source, Set_->ModelName) : params.Output;
         LockSource();
@@ -247,23 +257,31 @@ private:
         const TOaviJobParams& params = Job_.Params_;
         Set_ = CreateModelSet(params.Model);
         if (!Set_ || !Set_->HasVideoFormat())
-            throw TJobFailure{"the model " + (params.Model.empty() ? "(none)" : params.Model) +
-                              " takes no device video; choose LM63, LM52 or LM41"};
+            throw TJobFailure{
+                Tr(QCoreApplication::translate(
+                       "Convert", "the model %1 takes no device video; choose LM63, LM52 or LM41")
+                       .arg(Q((params.Model.empty() ? "(none)" : params.Model))))};
         if (params.Quality < 1 || params.Quality > 100)
-            throw TJobFailure{"the quality must be from 1 to 100 (got " +
-                              std::to_string(params.Quality) + ")"};
+            throw TJobFailure{Tr(
+                QCoreApplication::translate("Convert", "the quality must be from 1 to 100 (got %1)")
+                    .arg(params.Quality))};
         if (params.FrameRate < 1 || params.FrameRate > 30)
-            throw TJobFailure{"the frame rate must be from 1 to 30 (got " +
-                              std::to_string(params.FrameRate) + ")"};
+            throw TJobFailure{Tr(QCoreApplication::translate(
+                                     "Convert", "the frame rate must be from 1 to 30 (got %1)")
+                                     .arg(params.FrameRate))};
         if (params.DelayTime < -60000 || params.DelayTime > 60000)
-            throw TJobFailure{"the delay time must be from -60000 to 60000 ms (got " +
-                              std::to_string(params.DelayTime) + ")"};
+            throw TJobFailure{
+                Tr(QCoreApplication::translate(
+                       "Convert", "the delay time must be from -60000 to 60000 ms (got %1)")
+                       .arg(params.DelayTime))};
         const bool ownSize = params.Width == 0 && params.Height == 0;
         if (!ownSize &&
             (params.Width < 1 || params.Width > 4096 || params.Height < 1 || params.Height > 4096))
-            throw TJobFailure{"the picture size must be from 1x1 to 4096x4096 (got " +
-                              std::to_string(params.Width) + "x" + std::to_string(params.Height) +
-                              ")"};
+            throw TJobFailure{
+                Tr(QCoreApplication::translate(
+                       "Convert", "the picture size must be from 1x1 to 4096x4096 (got %1x%2)")
+                       .arg(params.Width)
+                       .arg(params.Height))};
         TLMSetVideoInfo& profile = *Set_->VideoInfo;
         profile.CompressGrade = params.Quality;
         profile.PlaySpeed = params.FrameRate;
@@ -287,14 +305,17 @@ private:
         // Never blocks: a FIFO swapped in after the check opens without waiting.
         SourceFd_ = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (SourceFd_ < 0)
-            throw TJobFailure{std::string("the file cannot be opened (") + std::strerror(errno) +
-                              ")"};
+            throw TJobFailure{
+                Tr(QCoreApplication::translate("Convert", "the file cannot be opened (%1)")
+                       .arg(Q(std::strerror(errno))))};
         struct stat st {};
         if (::fstat(SourceFd_, &st) != 0 || !S_ISREG(st.st_mode))
-            throw TJobFailure{"this is not a regular file"};
+            throw TJobFailure{
+                Tr(QCoreApplication::translate("Convert", "this is not a regular file"))};
         if (::flock(SourceFd_, LOCK_EX | LOCK_NB) != 0)
-            throw TJobFailure{"another conversion of this video is running; convert it again when "
-                              "that one has finished"};
+            throw TJobFailure{Tr(QCoreApplication::translate(
+                "Convert", "another conversion of this video is running; convert it again when "
+                           "that one has finished"))};
         SourceBytes_ = uint64_t(st.st_size);
     }
 
@@ -325,7 +346,8 @@ private:
             throw TJobFailure{e.what()};
         }
         if (Info_.TotalFrames <= 0)
-            throw TJobFailure{"the video holds no frame"};
+            throw TJobFailure{
+                Tr(QCoreApplication::translate("Convert", "the video holds no frame"))};
         if (omm::source::SizeTooLarge(Info_.Width, Info_.Height))
             throw TJobFailure{omm::source::SizeTooLargeReason(Info_.Width, Info_.Height)};
         for (const std::string& warning : Probe_.Warnings)
@@ -333,9 +355,13 @@ private:
         const int64_t claimed = std::max(Probe_.HeaderFrames, Probe_.ExtendedFrames);
         if (Probe_.ChunkFrames > 0 && Probe_.ChunkFrames < claimed && Probe_.ExtendedFrames < 0 &&
             Probe_.RiffParts <= 1)
-            Warn("the file holds " + std::to_string(Probe_.ChunkFrames) +
-                 " frames although its header announces " + std::to_string(claimed) +
-                 (Probe_.CutShort ? " (the file is cut short)" : ""));
+            Warn(Tr(QCoreApplication::translate(
+                        "Convert", "the file holds %1 frames although its header announces %2%3")
+                        .arg(Probe_.ChunkFrames)
+                        .arg(claimed)
+                        .arg(Probe_.CutShort ? QCoreApplication::translate(
+                                                   "Convert", " (the file is cut short)")
+                                             : QString())));
     }
 
     // A video in another container (MP4, MKV, ...): FFmpeg reads it, and only the frame
@@ -343,8 +369,9 @@ private:
     void ReadOtherSource() {
         const std::string& source = Job_.Params_.Source;
         if (!Job_.FrameSource_->DeliversPictures())
-            throw TJobFailure{"the path through bitmap files (--via-frames) takes AVI files only; "
-                              "this file is converted when it is left out"};
+            throw TJobFailure{Tr(QCoreApplication::translate(
+                "Convert", "the path through bitmap files (--via-frames) takes AVI files only; "
+                           "this file is converted when it is left out"))};
         TMediaProbe probe;
         try {
             probe = TMediaProbe::Read(source);
@@ -354,7 +381,8 @@ private:
             throw TJobFailure{e.what()};
         }
         if (Info_.TotalFrames <= 0)
-            throw TJobFailure{"the video holds no frame"};
+            throw TJobFailure{
+                Tr(QCoreApplication::translate("Convert", "the video holds no frame"))};
         if (omm::source::SizeTooLarge(Info_.Width, Info_.Height))
             throw TJobFailure{omm::source::SizeTooLargeReason(Info_.Width, Info_.Height)};
     }
@@ -371,36 +399,49 @@ private:
             TFileHandle folder(
                 ::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!folder)
-                throw TJobFailure{"the working folder " + work + " cannot be opened (" +
-                                  std::strerror(errno) + ")"};
+                throw TJobFailure{Tr(QCoreApplication::translate(
+                                         "Convert", "the working folder %1 cannot be opened (%2)")
+                                         .arg(Q(work))
+                                         .arg(Q(std::strerror(errno))))};
             if (::flock(folder.Get(), Wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0)
-                throw TJobFailure{"another conversion is working in the folder " + work +
-                                  " (a video beside this one whose name starts with \"" +
-                                  ExtractFileStem(Job_.Params_.Source) +
-                                  ".\"); convert this one again when that one has finished"};
+                throw TJobFailure{
+                    Tr(QCoreApplication::translate(
+                           "Convert", "another conversion is working in the folder %1 (a video "
+                                      "beside this one whose name starts with \"%2.\"); convert "
+                                      "this one again when that one has finished")
+                           .arg(Q(work))
+                           .arg(Q(ExtractFileStem(Job_.Params_.Source))))};
             return folder;
         };
         for (int attempt = 0; ::mkdir(work.c_str(), 0777) != 0; ++attempt) {
             if (errno != EEXIST || attempt == 2)
-                throw TJobFailure{"the working folder " + work + " cannot be created (" +
-                                  std::strerror(errno) + ")"};
+                throw TJobFailure{Tr(QCoreApplication::translate(
+                                         "Convert", "the working folder %1 cannot be created (%2)")
+                                         .arg(Q(work))
+                                         .arg(Q(std::strerror(errno))))};
             if (!isRealFolder(work))
-                throw TJobFailure{"the folder " + work +
-                                  " is in the way: the conversion works in a folder of that name "
-                                  "beside the video, and this one was not made by it; rename or "
-                                  "move it"};
+                throw TJobFailure{Tr(
+                    QCoreApplication::translate(
+                        "Convert",
+                        "the folder %1 is in the way: the conversion works in a folder of that "
+                        "name beside the video, and this one was not made by it; rename or move it")
+                        .arg(Q(work)))};
             const TFileHandle left = lockFolder(false);
             if (!isRegularNoFollow(mark))
-                throw TJobFailure{"the folder " + work +
-                                  " is in the way: the conversion works in a folder of that name "
-                                  "beside the video, and this one was not made by it; rename or "
-                                  "move it"};
+                throw TJobFailure{Tr(
+                    QCoreApplication::translate(
+                        "Convert",
+                        "the folder %1 is in the way: the conversion works in a folder of that "
+                        "name beside the video, and this one was not made by it; rename or move it")
+                        .arg(Q(work)))};
             std::error_code ec;
             fs::remove_all(work, ec);
             if (ec || existsNoFollow(work))
-                throw TJobFailure{"the working folder " + work +
-                                  " left by an interrupted conversion cannot be removed (" +
-                                  ec.message() + ")"};
+                throw TJobFailure{Tr(QCoreApplication::translate(
+                                         "Convert", "the working folder %1 left by an interrupted "
+                                                    "conversion cannot be removed (%2)")
+                                         .arg(Q(work))
+                                         .arg(Q(ec.message())))};
         }
         Work_ = work;
         // Another run may hold the lock for a moment while it looks at the new folder.
@@ -409,12 +450,16 @@ private:
             std::ofstream marker(mark, std::ios::binary);
             marker << "A conversion works in this folder; it is removed when it ends.\n";
             if (!marker)
-                throw TJobFailure{"the working folder " + work + " cannot be written"};
+                throw TJobFailure{Tr(QCoreApplication::translate(
+                                         "Convert", "the working folder %1 cannot be written")
+                                         .arg(Q(work)))};
         }
         for (const char* sub : {"/Image", "/Sound"})
             if (::mkdir((work + sub).c_str(), 0777) != 0)
-                throw TJobFailure{"the working folder " + work + " cannot be written (" +
-                                  std::strerror(errno) + ")"};
+                throw TJobFailure{Tr(QCoreApplication::translate(
+                                         "Convert", "the working folder %1 cannot be written (%2)")
+                                         .arg(Q(work))
+                                         .arg(Q(std::strerror(errno))))};
     }
 
     std::string SoundTarget() const { return Work_ + "/Sound/Sound.mp3"; }
@@ -431,11 +476,13 @@ private:
         const std::string inside = Work_ + "/Subtitles.srt";
         try {
             if (ExtractTextSubtitles(Job_.Params_.Source, inside)) {
-                Warn("the subtitles are taken from the video's own subtitle stream");
+                Warn(Tr(QCoreApplication::translate(
+                    "Convert", "the subtitles are taken from the video's own subtitle stream")));
                 return inside;
             }
         } catch (const std::exception& e) {
-            Warn(std::string(e.what()) + "; it is converted without subtitles");
+            Warn(Tr(QCoreApplication::translate("Convert", "%1; it is converted without subtitles")
+                        .arg(Q(std::string(e.what())))));
         }
         return beside;
     }
@@ -452,13 +499,18 @@ private:
                 if (ec)
                     fs::copy_file(beside, SoundTarget(), ec);
                 if (ec)
-                    throw TJobFailure{"the sound file " + beside + " cannot be read (" +
-                                      ec.message() + ")"};
-                Warn("the sound is taken from " + beside);
+                    throw TJobFailure{Tr(QCoreApplication::translate(
+                                             "Convert", "the sound file %1 cannot be read (%2)")
+                                             .arg(Q(beside))
+                                             .arg(Q(ec.message())))};
+                Warn(Tr(QCoreApplication::translate("Convert", "the sound is taken from %1")
+                            .arg(Q(beside))));
                 extract = false;
             } else {
-                Warn(beside + " is not an MP3 file and stays untouched; the sound is taken from "
-                              "the video");
+                Warn(Tr(QCoreApplication::translate("Convert",
+                                                    "%1 is not an MP3 file and stays untouched; "
+                                                    "the sound is taken from the video")
+                            .arg(Q(beside))));
             }
         }
         if (!extract)
@@ -481,8 +533,11 @@ private:
             if (made.empty()) {
                 out.NoSoundTrack = distiller.NoSoundTrack;
                 out.Error = distiller.LastReason.empty()
-                                ? "its sound cannot be extracted"
-                                : "its sound cannot be extracted: " + distiller.LastReason;
+                                ? Tr(QCoreApplication::translate("Convert",
+                                                                 "its sound cannot be extracted"))
+                                : Tr(QCoreApplication::translate(
+                                         "Convert", "its sound cannot be extracted: %1")
+                                         .arg(Q(distiller.LastReason)));
                 return out;
             }
             std::error_code ec;
@@ -493,7 +548,9 @@ private:
                 fs::remove(made, ignore);
             }
             if (ec)
-                out.Error = "the extracted sound cannot be kept (" + ec.message() + ")";
+                out.Error = Tr(QCoreApplication::translate(
+                                   "Convert", "the extracted sound cannot be kept (%1)")
+                                   .arg(Q(ec.message())));
             else
                 out.File = target;
             return out;
@@ -535,7 +592,8 @@ private:
             return;
         }
         if (sound.NoSoundTrack) {
-            Warn("the video has no sound track; it is converted without sound");
+            Warn(Tr(QCoreApplication::translate(
+                "Convert", "the video has no sound track; it is converted without sound")));
             return;
         }
         throw TJobFailure{sound.Error};
@@ -560,7 +618,8 @@ private:
     void CheckFrameCount() {
         const long total = Info_.TotalFrames;
         if (Frames_.Count() == 0)
-            throw TJobFailure{"no frame could be extracted"};
+            throw TJobFailure{
+                Tr(QCoreApplication::translate("Convert", "no frame could be extracted"))};
         // Damaged pictures are counted alike on both paths (a refused one stands as a
         // missing frame); a video that is mostly damage is refused.
         if (const long damaged = Job_.FrameSource_->DamagedFrames(); damaged > 0) {
@@ -568,19 +627,28 @@ private:
                                      " frames are damaged (" + Job_.FrameSource_->DamageReason() +
                                      ")";
             if (double(damaged) > MinimumFrameShare * double(total))
-                throw TJobFailure{"the video is damaged beyond use: " + what};
-            Warn("the video is damaged: " + what +
-                 "; the device video shows the picture before each one the decoder refused");
+                throw TJobFailure{
+                    Tr(QCoreApplication::translate("Convert", "the video is damaged beyond use: %1")
+                           .arg(Q(what)))};
+            Warn(Tr(QCoreApplication::translate("Convert",
+                                                "the video is damaged: %1; the device video shows "
+                                                "the picture before each one the decoder refused")
+                        .arg(Q(what))));
         }
         if (Decoded_ <= 0 || total <= 0)
             return;
         if (double(Decoded_) < MinimumFrameShare * double(total))
-            throw TJobFailure{"only " + std::to_string(Decoded_) + " of its " +
-                              std::to_string(total) +
-                              " frames could be extracted; the file is damaged"};
+            throw TJobFailure{Tr(
+                QCoreApplication::translate(
+                    "Convert", "only %1 of its %2 frames could be extracted; the file is damaged")
+                    .arg(Decoded_)
+                    .arg(total))};
         if (Decoded_ + 1 < total)
-            Warn("only " + std::to_string(Decoded_) + " of its " + std::to_string(total) +
-                 " frames could be extracted; the device video is shorter than the source");
+            Warn(Tr(QCoreApplication::translate("Convert",
+                                                "only %1 of its %2 frames could be extracted; the "
+                                                "device video is shorter than the source")
+                        .arg(Decoded_)
+                        .arg(total)));
     }
 
     void Encode() {
@@ -671,8 +739,11 @@ private:
         std::error_code ec;
         fs::rename(inside, Result_.Output, ec);
         if (ec)
-            throw TJobFailure{"the device video cannot be put in place as " + Result_.Output +
-                              " (" + ec.message() + ")"};
+            throw TJobFailure{
+                Tr(QCoreApplication::translate("Convert",
+                                               "the device video cannot be put in place as %1 (%2)")
+                       .arg(Q(Result_.Output))
+                       .arg(Q(ec.message())))};
         OutputWritten_ = true;
         Result_.Frames = Frames_.Count();
         Result_.DurationMs = Frames_.Duration;

@@ -1,4 +1,5 @@
 #include "acquire/OaviDirectFrameSource.h"
+#include "base/Translate.h"
 
 #include "acquire/uDirectFrameSource.h"
 #include "base/JobState.h"
@@ -8,7 +9,8 @@
 #include <stdexcept>
 
 void TDirectOaviFrameSource::Run(const TFrameSourceRequest&) {
-    throw std::logic_error("the direct frame source hands its pictures to the encoder");
+    throw std::logic_error(Tr(QCoreApplication::translate(
+        "Convert", "the direct frame source hands its pictures to the encoder")));
 }
 
 void TDirectOaviFrameSource::Feed(const TFrameSourceRequest& Request, const TPictureSink& Deliver) {
@@ -16,7 +18,8 @@ void TDirectOaviFrameSource::Feed(const TFrameSourceRequest& Request, const TPic
     Damaged_ = 0;
     DamageReason_.clear();
     if (!Request.Info || !Request.Profile || !Request.Frames)
-        throw std::logic_error("direct frame source without AVI values, profile or frame list");
+        throw std::logic_error(Tr(QCoreApplication::translate(
+            "Convert", "direct frame source without AVI values, profile or frame list")));
     TDirectFrameSource decoder;
     try {
         decoder.Open(Request.Source, *Request.Info, *Request.Profile);
@@ -29,8 +32,9 @@ void TDirectOaviFrameSource::Feed(const TFrameSourceRequest& Request, const TPic
     }
     const long total = long(Request.Info->TotalFrames);
     if (Request.Progress) {
-        Request.Progress->BeginProgress("正在进行视频编码......");
-        Request.Progress->SetCount(0, total, "frames");
+        Request.Progress->BeginProgress(
+            Tr(QCoreApplication::translate("Convert", "正在进行视频编码......")));
+        Request.Progress->SetCount(0, total, QT_TRANSLATE_NOOP("Progress", "frames"));
     }
     auto stop = [&] {
         if (Request.Control)
@@ -41,7 +45,8 @@ void TDirectOaviFrameSource::Feed(const TFrameSourceRequest& Request, const TPic
         *Request.Frames, [&](int64_t, const TBitmap& Picture) { Deliver(Picture); },
         [&](int64_t decoded) {
             if (Request.Progress)
-                Request.Progress->SetCount(long(decoded), total, "frames");
+                Request.Progress->SetCount(long(decoded), total,
+                                           QT_TRANSLATE_NOOP("Progress", "frames"));
         },
         stop);
     (void)lastNumber;
@@ -49,7 +54,7 @@ void TDirectOaviFrameSource::Feed(const TFrameSourceRequest& Request, const TPic
     Damaged_ = long(decoder.DamagedFrames());
     DamageReason_ = decoder.DamageReason();
     if (Request.Progress) {
-        Request.Progress->SetCount(Decoded_, total, "frames");
+        Request.Progress->SetCount(Decoded_, total, QT_TRANSLATE_NOOP("Progress", "frames"));
         Request.Progress->EndProgress();
     }
 }

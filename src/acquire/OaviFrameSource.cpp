@@ -1,4 +1,5 @@
 #include "acquire/OaviFrameSource.h"
+#include "base/Translate.h"
 
 #include "base/JobState.h"
 
@@ -8,6 +9,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <QtGlobal>
 
 #include <filesystem>
 #include <stdexcept>
@@ -29,7 +31,8 @@ long countBitmaps(const std::string& Folder) {
 } // namespace
 
 void TOaviFrameSource::Feed(const TFrameSourceRequest&, const TPictureSink&) {
-    throw std::logic_error("this frame source writes bitmap files; run it with Run");
+    throw std::logic_error(Tr(QCoreApplication::translate(
+        "Convert", "this frame source writes bitmap files; run it with Run")));
 }
 
 TVdubFrameSource::TVdubFrameSource(std::string ProgramFolder, std::string DistillFolder)
@@ -57,11 +60,13 @@ void TVdubFrameSource::Run(const TFrameSourceRequest& Request) {
     // cost a walk over all of them each time).
     TFrameExtractionTarget target{Request.Profile, Request.Info, Request.Frames, nullptr};
     if (!extractor.Begin(Request.Source, Request.FrameFolder + "/", target))
-        throw std::runtime_error("the file does not exist");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Convert", "the file does not exist")));
     const long total = Request.Info ? long(Request.Info->TotalFrames) : 0;
     if (Request.Progress) {
-        Request.Progress->BeginProgress("正在提取图片，请稍候...");
-        Request.Progress->SetCount(0, total, "frames");
+        Request.Progress->BeginProgress(
+            Tr(QCoreApplication::translate("Convert", "正在提取图片，请稍候...")));
+        Request.Progress->SetCount(0, total, QT_TRANSLATE_NOOP("Progress", "frames"));
     }
     QTimer watch;
     int ticks = 0;
@@ -83,7 +88,8 @@ void TVdubFrameSource::Run(const TFrameSourceRequest& Request) {
             return;
         }
         if (Request.Progress && ++ticks % 10 == 0)
-            Request.Progress->SetCount(extractor.FramesDone(), total, "frames");
+            Request.Progress->SetCount(extractor.FramesDone(), total,
+                                       QT_TRANSLATE_NOOP("Progress", "frames"));
     });
     watch.start(50);
     if (!ended)
@@ -94,7 +100,7 @@ void TVdubFrameSource::Run(const TFrameSourceRequest& Request) {
     Damaged_ = extractor.DamagedFrames();
     DamageReason_ = extractor.DamageReason();
     if (Request.Progress) {
-        Request.Progress->SetCount(Decoded_, total, "frames");
+        Request.Progress->SetCount(Decoded_, total, QT_TRANSLATE_NOOP("Progress", "frames"));
         Request.Progress->EndProgress();
     }
     if (Request.Cancel && Request.Cancel->load())

@@ -1,4 +1,5 @@
 #include "acquire/VideoCaptureUnit.h"
+#include "base/Translate.h"
 
 #include "codec/uBitmap.h"
 #include "container/MediaResManagerUnit.h"
@@ -106,7 +107,8 @@ void TVideoCapture::CaptureFrame(int64_t) {
     try {
         TBitmap Picture;
         if (!Source_->Grab(CaptureRect_, Picture) || Picture.Empty())
-            throw std::runtime_error("the picture could not be taken");
+            throw std::runtime_error(
+                Tr(QCoreApplication::translate("Convert", "the picture could not be taken")));
         Picture.SaveToFile(Path);
         Frames_.AddFile(Path.string(), int(std::min<int64_t>(TakenMs, INT_MAX)));
     } catch (const std::exception& E) {

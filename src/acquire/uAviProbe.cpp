@@ -1,4 +1,5 @@
 #include "acquire/uAviProbe.h"
+#include "base/Translate.h"
 
 #include "settings/VideoInfoUnit.h"
 
@@ -25,7 +26,8 @@ class TReader {
 public:
     explicit TReader(const std::string& File) : In_(File, std::ios::binary) {
         if (!In_)
-            throw std::runtime_error("the file cannot be opened");
+            throw std::runtime_error(
+                Tr(QCoreApplication::translate("Media", "the file cannot be opened")));
         In_.seekg(0, std::ios::end);
         Size_ = uint64_t(In_.tellg());
         In_.seekg(0);
@@ -139,17 +141,20 @@ TAviProbe TAviProbe::Read(const std::string& File) {
     TReader file(File);
     unsigned char head[12];
     if (!file.Read(0, head, 12))
-        throw std::runtime_error("the file is too short for an AVI header");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "the file is too short for an AVI header")));
     if (!isId(head, "RIFF") || !isId(head + 8, "AVI "))
-        throw std::runtime_error("not an AVI file");
+        throw std::runtime_error(Tr(QCoreApplication::translate("Media", "not an AVI file")));
     TAviProbe probe;
     TWalker walker{file, probe};
     walker.Walk(0, file.Size(), nullptr, 0);
     if (walker.VideoStream < 0)
-        throw std::runtime_error("the AVI file holds no video stream");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "the AVI file holds no video stream")));
     probe.Reconcile();
     if (probe.MicroSecPerFrame <= 0 || probe.Width <= 0 || probe.Height <= 0)
-        throw std::runtime_error("the AVI header holds no usable frame duration or size");
+        throw std::runtime_error(Tr(QCoreApplication::translate(
+            "Media", "the AVI header holds no usable frame duration or size")));
     return probe;
 }
 
@@ -214,7 +219,8 @@ void TAviProbe::FillVideoInfo(TVideoInfo& Info, const std::string& File, int64_t
     const int64_t frames = std::min<int64_t>(Frames, INT32_MAX);
     const double durationMs = double(frames) * MicroSecPerFrame / 1000.0;
     if (durationMs > double(std::numeric_limits<int>::max()))
-        throw std::runtime_error("the video lasts longer than can be handled");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "the video lasts longer than can be handled")));
     Info.MicroSecPerFrame = MicroSecPerFrame;
     Info.TotalFrames = int(frames);
     Info.Width = Width;

@@ -1,4 +1,5 @@
 #include "acquire/uBatchDistillVideoFileFrame.h"
+#include "base/Translate.h"
 
 #include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const ExtractingText = "正在提取图片，请稍候...";
+const char* const ExtractingText = QT_TRANSLATE_NOOP("Status", "正在提取图片，请稍候...");
 
 std::string withSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/')
@@ -60,12 +61,18 @@ std::string shellQuoted(const std::string& text) {
 void writeLines(const std::string& file, const std::vector<std::string>& lines, const char* what) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out)
-        throw std::runtime_error(file + ": cannot write the " + what);
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Convert", "%1: cannot write the %2")
+                   .arg(Q(file))
+                   .arg(Q(what))));
     for (const auto& line : lines)
         out << line << '\n';
     out.close();
     if (!out)
-        throw std::runtime_error(file + ": cannot write the " + what);
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Convert", "%1: cannot write the %2")
+                   .arg(Q(file))
+                   .arg(Q(what))));
 }
 
 } // namespace
@@ -105,7 +112,8 @@ bool TBatchDistillVideoFileFrame::Begin(const std::string& Source,
     if (Source.empty() || !fs::is_regular_file(Source, ec))
         return false;
     if (!What.Profile || !What.Info || !What.Frames)
-        throw std::logic_error("frame extraction without a profile, AVI values or frame list");
+        throw std::logic_error(Tr(QCoreApplication::translate(
+            "Convert", "frame extraction without a profile, AVI values or frame list")));
     ImageFolder = EnsureFolder(ImageFolderPath);
     BatchFile = DistillFolder + BatchFileName;
     JobFile = DistillFolder + JobFileName;
@@ -217,13 +225,16 @@ void TBatchDistillVideoFileFrame::ExtractFrames() {
     BatchFailed_ = false;
     // The batch file is run: never from a folder another user can write into.
     if (DistillFolder.empty() || DistillFolder == "/")
-        throw std::runtime_error("no private folder for the job files of the frame extraction");
+        throw std::runtime_error(Tr(QCoreApplication::translate(
+            "Convert", "no private folder for the job files of the frame extraction")));
     if (std::string why = TDistillSound::PrivateFolderProblem(withoutSlash(DistillFolder));
         !why.empty())
-        throw std::runtime_error(withoutSlash(DistillFolder) + ": " + why +
-                                 "; the frame extraction is refused");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Convert", "%1: %2; the frame extraction is refused")
+                   .arg(Q(withoutSlash(DistillFolder)))
+                   .arg(Q(why))));
     // The job and batch files have fixed names: one extraction at a time writes them.
-    TDistillFolderLock lock(DistillFolder, "frames");
+    TDistillFolderLock lock(DistillFolder, QT_TRANSLATE_NOOP("Progress", "frames"));
     for (size_t i = 0; i < ranges.size() && !Cancelled_; ++i) {
         if (chunked) {
             ChunkFolder = EnsureFolder(ImageFolder + std::to_string(i) + "/");

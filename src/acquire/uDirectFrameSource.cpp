@@ -1,4 +1,5 @@
 #include "acquire/uDirectFrameSource.h"
+#include "base/Translate.h"
 
 #include "acquire/uMediaProbe.h"
 #include "acquire/uSourceLimits.h"
@@ -127,19 +128,21 @@ struct TDirectFrameSource::TImpl {
     void Open() {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(Source, ec))
-            Fail("the source file does not exist");
+            Fail(Tr(QCoreApplication::translate("Media", "the source file does not exist")));
         AVFormatContext* raw = nullptr;
         int rc = avformat_open_input(&raw, Source.c_str(), nullptr, nullptr);
         if (rc < 0)
-            Fail("not a readable video file (" + avError(rc) + ")");
+            Fail(Tr(QCoreApplication::translate("Media", "not a readable video file (%1)")
+                        .arg(Q(avError(rc)))));
         Format.reset(raw);
         rc = avformat_find_stream_info(Format.get(), nullptr);
         if (rc < 0)
-            Fail("its streams cannot be read (" + avError(rc) + ")");
+            Fail(Tr(QCoreApplication::translate("Media", "its streams cannot be read (%1)")
+                        .arg(Q(avError(rc)))));
         const AVCodec* codec = nullptr;
         StreamIndex = av_find_best_stream(Format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
         if (StreamIndex < 0 || !codec)
-            Fail("it holds no decodable video stream");
+            Fail(Tr(QCoreApplication::translate("Media", "it holds no decodable video stream")));
         Stream = Format->streams[StreamIndex];
         for (unsigned i = 0; i < Format->nb_streams; ++i)
             if (int(i) != StreamIndex)
@@ -147,7 +150,7 @@ struct TDirectFrameSource::TImpl {
 
         Codec.reset(avcodec_alloc_context3(codec));
         if (!Codec || avcodec_parameters_to_context(Codec.get(), Stream->codecpar) < 0)
-            Fail("its video decoder cannot be set up");
+            Fail(Tr(QCoreApplication::translate("Media", "its video decoder cannot be set up")));
         const unsigned cores = std::thread::hardware_concurrency();
         Codec->thread_count = int(cores == 0 ? 2 : std::min(cores + 1, 16u));
         Codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
@@ -163,9 +166,10 @@ struct TDirectFrameSource::TImpl {
             Codec->err_recognition |= AV_EF_EXPLODE;
         rc = avcodec_open2(Codec.get(), codec, nullptr);
         if (rc < 0)
-            Fail("its video decoder cannot be opened (" + avError(rc) + ")");
+            Fail(Tr(QCoreApplication::translate("Media", "its video decoder cannot be opened (%1)")
+                        .arg(Q(avError(rc)))));
         if (Codec->width <= 0 || Codec->height <= 0)
-            Fail("its video has no picture size");
+            Fail(Tr(QCoreApplication::translate("Media", "its video has no picture size")));
         if (omm::source::SizeTooLarge(Codec->width, Codec->height))
             Fail(omm::source::SizeTooLargeReason(Codec->width, Codec->height));
 
@@ -173,7 +177,7 @@ struct TDirectFrameSource::TImpl {
         if (rate.num <= 0 || rate.den <= 0)
             rate = Stream->r_frame_rate;
         if (rate.num <= 0 || rate.den <= 0)
-            Fail("its video has no frame rate");
+            Fail(Tr(QCoreApplication::translate("Media", "its video has no frame rate")));
         Fps = av_q2d(rate);
         StartTs = Stream->start_time == AV_NOPTS_VALUE ? 0 : Stream->start_time;
         StreamFrames = Stream->nb_frames;
@@ -202,7 +206,7 @@ struct TDirectFrameSource::TImpl {
     // scaled to it.
     void Convert(const AVFrame* frame, TBitmap& out) {
         if (frame->width <= 0 || frame->height <= 0)
-            Fail("a picture of its video has no size");
+            Fail(Tr(QCoreApplication::translate("Media", "a picture of its video has no size")));
         if (!Sws || frame->width != SwsWidth || frame->height != SwsHeight ||
             frame->format != SwsFormat) {
             Sws.reset(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
@@ -212,7 +216,8 @@ struct TDirectFrameSource::TImpl {
             SwsHeight = frame->height;
             SwsFormat = frame->format;
             if (!Sws)
-                Fail("its pictures cannot be converted to 24-bit colour");
+                Fail(Tr(QCoreApplication::translate(
+                    "Media", "its pictures cannot be converted to 24-bit colour")));
         }
         const int h = Height;
         uint8_t* top = Paint.data() + 54 + size_t(h - 1) * RowBytes;
@@ -276,7 +281,8 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
                                 const TDecoded& Decoded, const std::function<bool()>& Stop) {
     TImpl& m = *Impl_;
     if (!m.Selection)
-        throw std::logic_error("direct frame source run before it was opened");
+        throw std::logic_error(Tr(
+            QCoreApplication::translate("Media", "direct frame source run before it was opened")));
     const TDirectFrameSelection& sel = *m.Selection;
     TLMSetVideoInfo& profile = *m.Profile;
     const int keyInterval = profile.GetKeyFrameInterval();
@@ -328,7 +334,8 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
             return -1;
         }
         if (d < lastDelivered)
-            m.Fail("its frames near an extraction chunk boundary cannot be taken in order");
+            m.Fail(Tr(QCoreApplication::translate(
+                "Media", "its frames near an extraction chunk boundary cannot be taken in order")));
         return d;
     };
 
@@ -341,7 +348,9 @@ int64_t TDirectFrameSource::Run(TMediaResManager& Frames, const TDeliver& Delive
             if (d == lastDelivered)
                 deliver(d, nullptr); // the same source frame again
             else if (d <= lastNumber)
-                m.Fail("its frames near an extraction chunk boundary cannot be taken in order");
+                m.Fail(Tr(QCoreApplication::translate(
+                    "Media",
+                    "its frames near an extraction chunk boundary cannot be taken in order")));
             else if (d < number && havePrevious)
                 // A frame the file leaves out (an empty "dropped" chunk) repeats the
                 // picture before it.

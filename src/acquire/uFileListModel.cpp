@@ -1,4 +1,5 @@
 #include "acquire/uFileListModel.h"
+#include "base/Translate.h"
 
 #include "acquire/uMediaProbe.h"
 #include "container/uWriteSubtitle.h"
@@ -113,8 +114,11 @@ std::string TFileListModel::Hint(int Row) const {
     if (Row < 0 || Row >= Count())
         return {};
     const TMediaFileItem& item = Items[size_t(Row)];
-    return "视频文件：" + item.FileName + "\r\n有无字幕：" + YesNo(item.HasSrt) + "\r\n有无音频：" +
-           YesNo(item.HasSound);
+    return Tr(
+        QCoreApplication::translate("FileList", "视频文件：%1\r\n有无字幕：%2\r\n有无音频：%3")
+            .arg(Q(item.FileName))
+            .arg(Q(YesNo(item.HasSrt)))
+            .arg(Q(YesNo(item.HasSound))));
 }
 
 TFileListModel::TCloseVerdict TFileListModel::CheckClose(bool Accepted) const {
@@ -130,7 +134,8 @@ TFileListModel::TCloseVerdict TFileListModel::CheckClose(bool Accepted) const {
     for (int i = Count() - 1; i >= 0; --i)
         if (!Items[size_t(i)].HasSound) {
             v.Close = false;
-            v.Text = "第" + std::to_string(i + 1) + "项没有提取音频!";
+            v.Text = Tr(QCoreApplication::translate("FileList", "第%1项没有提取音频!")
+                            .arg(Q(std::to_string(i + 1))));
             v.Caption = InvalidCaption;
             v.SelectRow = i;
             return v;

@@ -6,6 +6,7 @@
 
 #include "settings/LMSetVideoInfoUnit.h"
 
+#include <QCoreApplication>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ public:
     std::vector<int> MissingSound() const;
 
     // The list's columns and texts.
-    static constexpr const char* ColumnCaptions[4] = {"索引", "视频文件", "有无字幕", "有无音频"};
+    static constexpr const char* ColumnCaptions[4] = {
+        QT_TRANSLATE_NOOP("FileList", "索引"), QT_TRANSLATE_NOOP("FileList", "视频文件"),
+        QT_TRANSLATE_NOOP("FileList", "有无字幕"), QT_TRANSLATE_NOOP("FileList", "有无音频")};
     static constexpr int ColumnWidths[4] = {50, 250, 70, 70};
     std::string Cell(int Row, int Column) const;
     std::string Hint(int Row) const;
@@ -57,11 +60,17 @@ public:
 
     // An entry for File with its marks.
     static TMediaFileItem MakeItem(const std::string& File, bool CheckSubtitles);
-    static std::string YesNo(bool Value) { return Value ? "有" : "无"; }
+    static std::string YesNo(bool Value) {
+        return QCoreApplication::translate("FileList", Value ? "有" : "无").toStdString();
+    }
+    // The marks, for the translation: QT_TRANSLATE_NOOP("FileList", "有"),
+    // QT_TRANSLATE_NOOP("FileList", "无").
 
-    static constexpr const char* NoFilesText = "没有加入视频文件，请重新添加!";
-    static constexpr const char* InvalidCaption = "无效操作";
-    static constexpr const char* ExtractingText = "正在提取音频......";
+    static constexpr const char* NoFilesText =
+        QT_TRANSLATE_NOOP("MessageBox", "没有加入视频文件，请重新添加!");
+    static constexpr const char* InvalidCaption = QT_TRANSLATE_NOOP("MessageBox", "无效操作");
+    static constexpr const char* ExtractingText =
+        QT_TRANSLATE_NOOP("FileList", "正在提取音频......");
 
 private:
     std::string previousCurrent_;

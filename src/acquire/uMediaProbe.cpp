@@ -1,4 +1,5 @@
 #include "acquire/uMediaProbe.h"
+#include "base/Translate.h"
 
 #include "acquire/uAviProbe.h"
 
@@ -47,7 +48,8 @@ bool TMediaProbe::IsAviFile(const std::string& File) {
 TMediaProbe TMediaProbe::Read(const std::string& File) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(File, ec))
-        throw std::runtime_error("the file does not exist");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "the file does not exist")));
     // Only a local file is opened: the path goes to FFmpeg's file protocol whatever it
     // looks like ("http:..." is a file name here).
     const std::string url = "file:" + std::filesystem::absolute(File, ec).string();
@@ -57,29 +59,38 @@ TMediaProbe TMediaProbe::Read(const std::string& File) {
     int rc = avformat_open_input(&raw, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (rc < 0)
-        throw std::runtime_error("not a video file that can be read (" + avError(rc) + ")");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "not a video file that can be read (%1)")
+                   .arg(Q(avError(rc)))));
     FormatPtr format(raw);
     rc = avformat_find_stream_info(format.get(), nullptr);
     if (rc < 0)
-        throw std::runtime_error("its streams cannot be read (" + avError(rc) + ")");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "its streams cannot be read (%1)")
+                   .arg(Q(avError(rc)))));
     const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
-        throw std::runtime_error("it holds no video stream");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "it holds no video stream")));
     const AVStream* stream = format->streams[index];
     TMediaProbe probe;
     probe.FormatName = format->iformat ? format->iformat->name : "";
     const AVCodecParameters* par = stream->codecpar;
     if (par->width <= 0 || par->height <= 0)
-        throw std::runtime_error("its video has no picture size");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "its video has no picture size")));
     AVRational rate = stream->avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0)
         rate = stream->r_frame_rate;
     if (rate.num <= 0 || rate.den <= 0)
-        throw std::runtime_error("its video has no frame rate");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "its video has no frame rate")));
     const double fps = av_q2d(rate);
     if (!(fps >= 0.01 && fps <= 1000))
-        throw std::runtime_error("its video's frame rate of " + std::to_string(fps) +
-                                 " frames per second cannot be used");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate(
+                   "Media", "its video's frame rate of %1 frames per second cannot be used")
+                   .arg(fps)));
     double seconds = 0;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         seconds = double(stream->duration) * av_q2d(stream->time_base);
@@ -91,7 +102,8 @@ TMediaProbe TMediaProbe::Read(const std::string& File) {
     else if (stream->nb_frames > 0)
         frames = stream->nb_frames;
     if (frames <= 0)
-        throw std::runtime_error("the length of its video is unknown");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "the length of its video is unknown")));
     probe.MicroSecPerFrame = int(std::lround(1e6 / fps));
     probe.Frames = frames;
     probe.DurationSec = double(frames) / fps;
@@ -196,10 +208,14 @@ bool ExtractTextSubtitles(const std::string& Source, const std::string& SrtFile)
     int rc = avformat_open_input(&raw, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (rc < 0)
-        throw std::runtime_error("its subtitles cannot be read (" + avError(rc) + ")");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "its subtitles cannot be read (%1)")
+                   .arg(Q(avError(rc)))));
     FormatPtr format(raw);
     if ((rc = avformat_find_stream_info(format.get(), nullptr)) < 0)
-        throw std::runtime_error("its subtitles cannot be read (" + avError(rc) + ")");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "its subtitles cannot be read (%1)")
+                   .arg(Q(avError(rc)))));
     int index = -1;
     const AVCodec* codec = nullptr;
     for (unsigned i = 0; i < format->nb_streams && index < 0; ++i) {
@@ -217,10 +233,13 @@ bool ExtractTextSubtitles(const std::string& Source, const std::string& SrtFile)
             format->streams[i]->discard = AVDISCARD_ALL;
     CodecPtr decoder(avcodec_alloc_context3(codec));
     if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
-        throw std::runtime_error("its subtitle decoder cannot be set up");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "its subtitle decoder cannot be set up")));
     decoder->pkt_timebase = stream->time_base;
     if ((rc = avcodec_open2(decoder.get(), codec, nullptr)) < 0)
-        throw std::runtime_error("its subtitle decoder cannot be opened (" + avError(rc) + ")");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "its subtitle decoder cannot be opened (%1)")
+                   .arg(Q(avError(rc)))));
 
     struct TCue {
         int64_t Start, End;
@@ -272,6 +291,8 @@ bool ExtractTextSubtitles(const std::string& Source, const std::string& SrtFile)
             << cues[i].Text << "\n\n";
     out.close();
     if (!out)
-        throw std::runtime_error("its subtitles cannot be written to " + SrtFile);
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Media", "its subtitles cannot be written to %1")
+                   .arg(Q(SrtFile))));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "base/ConvertQueue.h"
 
+#include "base/Translate.h"
+
 #include <chrono>
 #include <exception>
 
@@ -157,7 +159,10 @@ void TConvertQueue::WorkerLoop() {
         } catch (const std::exception& E) {
             End = {TJobPhase::Failed, {}, Job.Source(), E.what()};
         } catch (...) {
-            End = {TJobPhase::Failed, {}, Job.Source(), "the conversion failed"};
+            End = {TJobPhase::Failed,
+                   {},
+                   Job.Source(),
+                   Tr(QCoreApplication::translate("Convert", "the conversion failed"))};
         }
         if (End.Phase != TJobPhase::Failed && End.Phase != TJobPhase::Cancelled)
             End.Phase = TJobPhase::Succeeded;

@@ -3,6 +3,8 @@
 // the same results never overlap. The lock never blocks, and opening never waits on a
 // FIFO put in the file's place.
 
+#include "base/Translate.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -35,18 +37,20 @@ public:
         Release();
         const int Fd = ::open(File.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (Fd < 0) {
-            Error = std::string("the file cannot be opened (") + std::strerror(errno) + ")";
+            Error = Tr(QCoreApplication::translate("Convert", "the file cannot be opened (%1)")
+                           .arg(Q(std::strerror(errno))));
             return TResult::CannotOpen;
         }
         struct stat St {};
         if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
             ::close(Fd);
-            Error = "this is not a regular file";
+            Error = Tr(QCoreApplication::translate("Convert", "this is not a regular file"));
             return TResult::NotAFile;
         }
         if (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(Fd);
-            Error = "another conversion of this file is running";
+            Error = Tr(QCoreApplication::translate("Convert",
+                                                   "another conversion of this file is running"));
             return TResult::Busy;
         }
         Fd_ = Fd;

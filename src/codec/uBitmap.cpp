@@ -1,4 +1,5 @@
 #include "codec/uBitmap.h"
+#include "base/Translate.h"
 
 #include <cstring>
 
@@ -35,8 +36,10 @@ TBitmap::TBitmap(int Width, int Height, TPixelFormat Format) {
 
 void TBitmap::SetSize(int Width, int Height, TPixelFormat Format) {
     if (Width < 0 || Height < 0 || Width > MaxDimension || Height > MaxDimension)
-        throw TBitmapError("picture size " + std::to_string(Width) + " x " +
-                           std::to_string(Height) + " is out of range");
+        throw TBitmapError(
+            Tr(QCoreApplication::translate("File", "picture size %1 x %2 is out of range")
+                   .arg(Width)
+                   .arg(Height)));
     Width_ = Width;
     Height_ = Height;
     Format_ = Format;

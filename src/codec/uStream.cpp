@@ -1,4 +1,5 @@
 #include "codec/uStream.h"
+#include "base/Translate.h"
 
 #include <atomic>
 #include <cerrno>
@@ -50,8 +51,10 @@ void TMemoryOutStream::Write(const void* Data, size_t Count) {
 
 void TMemoryOutStream::Seek(uint64_t Pos) {
     if (Pos > Bytes_.size())
-        throw TStreamError("memory stream: seek to " + std::to_string(Pos) + " beyond its end (" +
-                           std::to_string(Bytes_.size()) + " bytes)");
+        throw TStreamError(Tr(QCoreApplication::translate(
+                                  "File", "memory stream: seek to %1 beyond its end (%2 bytes)")
+                                  .arg(Pos)
+                                  .arg(Bytes_.size())));
     Pos_ = Pos;
 }
 
@@ -75,10 +78,10 @@ TFileOutStream::TFileOutStream(const std::filesystem::path& FileName, TMode Mode
         Fail(Mode == TMode::Create ? "cannot create the file" : "cannot open the file");
     if (Mode == TMode::Update) {
         if (std::fseek(File_, 0, SEEK_END) != 0)
-            Fail("cannot seek");
+            Fail(Tr(QCoreApplication::translate("File", "cannot seek")));
         const long End = std::ftell(File_);
         if (End < 0)
-            Fail("cannot tell its size");
+            Fail(Tr(QCoreApplication::translate("File", "cannot tell its size")));
         Size_ = Pos_ = uint64_t(End);
     }
 }
@@ -94,11 +97,15 @@ void TFileOutStream::Fail(const std::string& What) const {
 
 void TFileOutStream::Write(const void* Data, size_t Count) {
     if (!File_)
-        throw TStreamError(FileName_.string() + ": write after the file was closed");
+        throw TStreamError(
+            Tr(QCoreApplication::translate("File", "%1: write after the file was closed")
+                   .arg(Q(FileName_.string()))));
     if (Count == 0)
         return;
     if (std::fwrite(Data, 1, Count, File_) != Count)
-        Fail("cannot write " + std::to_string(Count) + " bytes at offset " + std::to_string(Pos_));
+        Fail(Tr(QCoreApplication::translate("File", "cannot write %1 bytes at offset %2")
+                    .arg(Count)
+                    .arg(Pos_)));
     Pos_ += Count;
     if (Pos_ > Size_)
         Size_ = Pos_;
@@ -106,12 +113,17 @@ void TFileOutStream::Write(const void* Data, size_t Count) {
 
 void TFileOutStream::Seek(uint64_t Pos) {
     if (!File_)
-        throw TStreamError(FileName_.string() + ": seek after the file was closed");
+        throw TStreamError(
+            Tr(QCoreApplication::translate("File", "%1: seek after the file was closed")
+                   .arg(Q(FileName_.string()))));
     if (Pos > Size_)
-        throw TStreamError(FileName_.string() + ": seek to " + std::to_string(Pos) +
-                           " beyond its end (" + std::to_string(Size_) + " bytes)");
+        throw TStreamError(
+            Tr(QCoreApplication::translate("File", "%1: seek to %2 beyond its end (%3 bytes)")
+                   .arg(Q(FileName_.string()))
+                   .arg(Pos)
+                   .arg(Size_)));
     if (::fseeko(File_, off_t(Pos), SEEK_SET) != 0)
-        Fail("cannot seek to offset " + std::to_string(Pos));
+        Fail(Tr(QCoreApplication::translate("File", "cannot seek to offset %1").arg(Pos)));
     Pos_ = Pos;
 }
 
@@ -123,7 +135,7 @@ void TFileOutStream::Close() {
     const bool Flushed = std::fflush(F) == 0;
     const bool Closed = std::fclose(F) == 0;
     if (!Flushed || !Closed)
-        Fail("cannot complete writing");
+        Fail(Tr(QCoreApplication::translate("File", "cannot complete writing")));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -133,7 +145,9 @@ void WriteWholeFile(const std::filesystem::path& FileName, const void* Data, siz
     if (Fd < 0 && errno == EEXIST)
         return WriteWholeFileAtomic(FileName, Data, Count);
     if (Fd < 0)
-        throw TStreamError(FileName.string() + ": cannot create the file (" + SystemReason() + ")");
+        throw TStreamError(Tr(QCoreApplication::translate("File", "%1: cannot create the file (%2)")
+                                  .arg(Q(FileName.string()))
+                                  .arg(Q(SystemReason()))));
     const auto* At = static_cast<const uint8_t*>(Data);
     size_t Left = Count;
     std::string Failure;
@@ -166,7 +180,9 @@ void WriteWholeFile(const std::filesystem::path& FileName, const void* Data, siz
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& FileName) {
     std::FILE* F = std::fopen(FileName.c_str(), "rb");
     if (!F)
-        throw TStreamError(FileName.string() + ": cannot open the file (" + SystemReason() + ")");
+        throw TStreamError(Tr(QCoreApplication::translate("File", "%1: cannot open the file (%2)")
+                                  .arg(Q(FileName.string()))
+                                  .arg(Q(SystemReason()))));
     std::vector<uint8_t> Bytes;
     uint8_t Chunk[65536];
     for (;;) {
@@ -178,7 +194,8 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& FileName) {
     const bool Failed = std::ferror(F) != 0;
     std::fclose(F);
     if (Failed)
-        throw TStreamError(FileName.string() + ": cannot read the file");
+        throw TStreamError(Tr(QCoreApplication::translate("File", "%1: cannot read the file")
+                                  .arg(Q(FileName.string()))));
     return Bytes;
 }
 
@@ -200,7 +217,9 @@ void WriteWholeFileAtomic(const std::filesystem::path& FileName, const void* Dat
     if (Error) {
         std::error_code Ignored;
         std::filesystem::remove(Temp, Ignored);
-        throw TStreamError(FileName.string() + ": cannot replace the file (" + Error.message() +
-                           ")");
+        throw TStreamError(
+            Tr(QCoreApplication::translate("File", "%1: cannot replace the file (%2)")
+                   .arg(Q(FileName.string()))
+                   .arg(Q(Error.message()))));
     }
 }

@@ -1,4 +1,5 @@
 #include "container/uDirectVideoEncode.h"
+#include "base/Translate.h"
 
 #include "codec/uGraphicCompressFactory.h"
 #include "codec/uGraphicStretch.h"
@@ -79,10 +80,15 @@ struct TPrivateFolder {
                 return;
             }
             if (ec && ec != std::errc::file_exists)
-                throw TEncodeError(Target.string() + ": cannot create the work folder " +
-                                   candidate.string() + " (" + ec.message() + ")");
+                throw TEncodeError(Tr(QCoreApplication::translate(
+                                          "Convert", "%1: cannot create the work folder %2 (%3)")
+                                          .arg(Q(Target.string()))
+                                          .arg(Q(candidate.string()))
+                                          .arg(Q(ec.message()))));
         }
-        throw TEncodeError(Target.string() + ": cannot create a work folder beside it");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: cannot create a work folder beside it")
+                   .arg(Q(Target.string()))));
     }
     ~TPrivateFolder() {
         std::error_code ec;
@@ -126,7 +132,8 @@ public:
             std::unique_lock lock(Mutex_);
             Changed_.wait(lock, [this] { return Failed_ || InFlight_ < InFlightLimit_; });
             if (Failed_)
-                throw TEncodeError("the frame encoding stopped");
+                throw TEncodeError(
+                    Tr(QCoreApplication::translate("Convert", "the frame encoding stopped")));
             ++InFlight_;
             slot = Take(FreeSource_);
         }
@@ -267,7 +274,9 @@ private:
                     temp = std::make_unique<TFileOutStream>(name);
                     compressor = CreateGraphicCompress(Model_);
                     if (!compressor)
-                        throw TEncodeError("model " + Model_ + " has no frame compressor");
+                        throw TEncodeError(Tr(QCoreApplication::translate(
+                                                  "Convert", "model %1 has no frame compressor")
+                                                  .arg(Q(Model_))));
                     compressor->SetQuality(Quality_);
                     compressor->Stream = temp.get();
                     segmentStart = start;
@@ -330,17 +339,28 @@ void TDirectVideoEncode::SetSource(const std::string& SourceFile) {
 void TDirectVideoEncode::Run(TDirectFrameFeed& Feed) {
     const std::string target = OutputFile.empty() ? Profile_.VideoFileName : OutputFile;
     if (target.empty())
-        throw TEncodeError("no device video file name was given");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "no device video file name was given")));
     if (!Profile_.HasVideoFormat() || !HasGraphicCompress(ModelName_))
-        throw TEncodeError(target + ": model " + ModelName_ + " takes no device video");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: model %2 takes no device video")
+                   .arg(Q(target))
+                   .arg(Q(ModelName_))));
     if (Profile_.GetKeyFrameInterval() < 1)
-        throw TEncodeError(target + ": the base-frame interval is " +
-                           std::to_string(Profile_.GetKeyFrameInterval()) + " (frame rate " +
-                           std::to_string(Profile_.PlaySpeed) + "); it must be at least 1");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate(
+                   "Convert",
+                   "%1: the base-frame interval is %2 (frame rate %3); it must be at least 1")
+                   .arg(Q(target))
+                   .arg(Profile_.GetKeyFrameInterval())
+                   .arg(Profile_.PlaySpeed)));
     if (Profile_.VideoWidth < 1 || Profile_.VideoHeight < 1 || Profile_.VideoWidth > 0xFFFF ||
         Profile_.VideoHeight > 0xFFFF)
-        throw TEncodeError(target + ": the frame size " + std::to_string(Profile_.VideoWidth) +
-                           " x " + std::to_string(Profile_.VideoHeight) + " is not possible");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: the frame size %2 x %3 is not possible")
+                   .arg(Q(target))
+                   .arg(Profile_.VideoWidth)
+                   .arg(Profile_.VideoHeight)));
     FrameCount = 0;
     LastRunParallel = false;
     TPrivateFolder work(fs::absolute(target));
@@ -361,10 +381,16 @@ void TDirectVideoEncode::Run(TDirectFrameFeed& Feed) {
         segments = pipeline.Segments();
     }
     if (FrameCount == 0)
-        throw TEncodeError(target + ": no frame could be decoded");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: no frame could be decoded")
+                   .arg(Q(target))));
     if (int64_t(Frames_.Count()) != FrameCount)
-        throw TEncodeError(target + ": the frame list holds " + std::to_string(Frames_.Count()) +
-                           " frames but " + std::to_string(FrameCount) + " were encoded");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert",
+                                           "%1: the frame list holds %2 frames but %3 were encoded")
+                   .arg(Q(target))
+                   .arg(Frames_.Count())
+                   .arg(FrameCount)));
     if (BeforeWrite)
         BeforeWrite();
     TVideoEncode encode(Profile_, ModelName_, Frames_, Progress_);

@@ -1,4 +1,5 @@
 #include "container/uGbkText.h"
+#include "base/Translate.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -12,8 +13,10 @@ std::string Convert(const char* To, const char* From, const std::string& In,
                     const std::string& Replacement, bool ThrowOnInvalid) {
     iconv_t cd = iconv_open(To, From);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error(std::string("the text conversion ") + From + " to " + To +
-                                 " is not available");
+        throw std::runtime_error(Tr(
+            QCoreApplication::translate("Convert", "the text conversion %1 to %2 is not available")
+                .arg(Q(From))
+                .arg(Q(To))));
     std::string out;
     out.reserve(In.size() * 2 + 8);
     char* inPtr = const_cast<char*>(In.data());
@@ -31,7 +34,8 @@ std::string Convert(const char* To, const char* From, const std::string& In,
         if (errno == EILSEQ || errno == EINVAL) {
             if (ThrowOnInvalid && errno == EINVAL) {
                 iconv_close(cd);
-                throw std::runtime_error("the text ends inside a character");
+                throw std::runtime_error(
+                    Tr(QCoreApplication::translate("Convert", "the text ends inside a character")));
             }
             // Skip one character of the input: a whole UTF-8 sequence, or one byte.
             size_t skip = 1;
@@ -49,7 +53,8 @@ std::string Convert(const char* To, const char* From, const std::string& In,
             continue;
         }
         iconv_close(cd);
-        throw std::runtime_error("text conversion failed");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Convert", "text conversion failed")));
     }
     iconv_close(cd);
     return out;
@@ -98,7 +103,8 @@ bool IsValidUtf8(const std::string& Bytes) {
 
 std::string Utf8ToGbk(const std::string& Text) {
     if (!IsValidUtf8(Text))
-        throw std::runtime_error("the text is not valid UTF-8");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("Convert", "the text is not valid UTF-8")));
     return Convert("GBK", "UTF-8", Text, "?", false);
 }
 

@@ -1,4 +1,5 @@
 #include "container/uVideoEncode.h"
+#include "base/Translate.h"
 
 #include "base/ProgressSink.h"
 #include "codec/uGraphicCompressFactory.h"
@@ -65,24 +66,39 @@ void TVideoEncode::SetSource(const std::string& SourceFile) {
 
 void TVideoEncode::CheckInputs(const std::string& Target) const {
     if (Target.empty())
-        throw TEncodeError("no device video file name was given");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "no device video file name was given")));
     if (!Profile_.HasVideoFormat() || !HasGraphicCompress(ModelName_))
-        throw TEncodeError(Target + ": model " + ModelName_ + " takes no device video");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: model %2 takes no device video")
+                   .arg(Q(Target))
+                   .arg(Q(ModelName_))));
     const int k = Profile_.GetKeyFrameInterval();
     if (k < 1)
-        throw TEncodeError(Target + ": the base-frame interval is " + std::to_string(k) +
-                           " (frame rate " + std::to_string(Profile_.PlaySpeed) +
-                           "); the frame rate must be at least 1");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: the base-frame interval is %2 (frame "
+                                                      "rate %3); the frame rate must be at least 1")
+                   .arg(Q(Target))
+                   .arg(k)
+                   .arg(Profile_.PlaySpeed)));
     if (Profile_.VideoWidth < 1 || Profile_.VideoHeight < 1 || Profile_.VideoWidth > 0xFFFF ||
         Profile_.VideoHeight > 0xFFFF)
-        throw TEncodeError(Target + ": the frame size " + std::to_string(Profile_.VideoWidth) +
-                           " x " + std::to_string(Profile_.VideoHeight) + " is not possible");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: the frame size %2 x %3 is not possible")
+                   .arg(Q(Target))
+                   .arg(Profile_.VideoWidth)
+                   .arg(Profile_.VideoHeight)));
     std::error_code ec;
     const fs::path folder = fs::path(Target).parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec))
-        throw TEncodeError(Target + ": the folder " + folder.string() + " does not exist");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: the folder %2 does not exist")
+                   .arg(Q(Target))
+                   .arg(Q(folder.string()))));
     if (fs::is_directory(Target, ec))
-        throw TEncodeError(Target + ": a folder of that name is in the way");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: a folder of that name is in the way")
+                   .arg(Q(Target))));
 }
 
 void TVideoEncode::Write() {
@@ -95,8 +111,11 @@ void TVideoEncode::Write() {
         privateWork.Path = UniqueSibling(fs::absolute(target), ".work");
         std::error_code ec;
         if (!fs::create_directory(privateWork.Path, ec))
-            throw TEncodeError(target + ": cannot create the work folder " +
-                               privateWork.Path.string() + " (" + ec.message() + ")");
+            throw TEncodeError(Tr(
+                QCoreApplication::translate("Convert", "%1: cannot create the work folder %2 (%3)")
+                    .arg(Q(target))
+                    .arg(Q(privateWork.Path.string()))
+                    .arg(Q(ec.message()))));
         workFolder = privateWork.Path.string();
     }
 
@@ -122,7 +141,7 @@ void TVideoEncode::Write() {
         writer.SizeLimit = SizeLimit;
     };
 
-    Progress_.BeginProgress("正在初始化编码...");
+    Progress_.BeginProgress(Tr(QCoreApplication::translate("Convert", "正在初始化编码...")));
     try {
         stream = std::make_unique<TFileOutStream>(temp);
         Stream = stream.get();
@@ -145,15 +164,20 @@ void TVideoEncode::Write() {
             configure(*writer);
 
         head->Execute();
-        Progress_.SetProgress(0, "正在进行章节编码......");
+        Progress_.SetProgress(0,
+                              Tr(QCoreApplication::translate("Convert", "正在进行章节编码......")));
         chapter->Execute();
-        Progress_.SetProgress(0, "正在进行基准帧编码......");
+        Progress_.SetProgress(
+            0, Tr(QCoreApplication::translate("Convert", "正在进行基准帧编码......")));
         baseFrame->Execute();
-        Progress_.SetProgress(0, "正在进行字幕编码......");
+        Progress_.SetProgress(0,
+                              Tr(QCoreApplication::translate("Convert", "正在进行字幕编码......")));
         subtitle->Execute();
-        Progress_.SetProgress(0, "正在进行音频编码......");
+        Progress_.SetProgress(0,
+                              Tr(QCoreApplication::translate("Convert", "正在进行音频编码......")));
         sound->Execute();
-        Progress_.SetProgress(0, "正在进行视频编码......");
+        Progress_.SetProgress(0,
+                              Tr(QCoreApplication::translate("Convert", "正在进行视频编码......")));
         image->Run();
 
         const bool soundConsumed = sound->Consumed();
@@ -165,8 +189,11 @@ void TVideoEncode::Write() {
         std::error_code ec;
         fs::rename(temp, target, ec);
         if (ec)
-            throw TEncodeError(target + ": the finished file cannot be put in place (" +
-                               ec.message() + ")");
+            throw TEncodeError(
+                Tr(QCoreApplication::translate("Convert",
+                                               "%1: the finished file cannot be put in place (%2)")
+                       .arg(Q(target))
+                       .arg(Q(ec.message()))));
         if (soundConsumed && !SoundFile.empty())
             fs::remove(SoundFile, ec);
         Progress_.EndProgress();

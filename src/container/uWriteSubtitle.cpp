@@ -1,4 +1,5 @@
 #include "container/uWriteSubtitle.h"
+#include "base/Translate.h"
 
 #include "container/uGbkText.h"
 #include "container/uOaviFormat.h"
@@ -370,9 +371,11 @@ void TWriteSubtitle::Write() {
             if (time == TTimeLine::Ok)
                 entries.push_back(entry);
             if (skipping && ShowMessage)
-                ShowMessage("字幕文件：" + SubtitleFile_ + "第" + std::to_string(i + 1) +
-                                "行的时间超出范围，这条字幕被跳过！",
-                            "字幕错误");
+                ShowMessage(Tr(QCoreApplication::translate(
+                                   "Subtitle", "字幕文件：%1第%2行的时间超出范围，这条字幕被跳过！")
+                                   .arg(Q(SubtitleFile_))
+                                   .arg(Q(std::to_string(i + 1)))),
+                            QT_TRANSLATE_NOOP("MessageBox", "字幕错误"));
             break;
         }
         case 2:
@@ -395,7 +398,9 @@ void TWriteSubtitle::Write() {
         }
     }
     if (failed && ShowMessage)
-        ShowMessage("字幕文件：" + SubtitleFile_ + "格式错误！", "字幕错误");
+        ShowMessage(Tr(QCoreApplication::translate("Subtitle", "字幕文件：%1格式错误！")
+                           .arg(Q(SubtitleFile_))),
+                    QT_TRANSLATE_NOOP("MessageBox", "字幕错误"));
 
     // An entry without a text would leave an offset pointing nowhere (and, in the middle
     // of the table, shift every later text); such entries are left out.
@@ -413,9 +418,11 @@ void TWriteSubtitle::ReadSubRipEntries(const std::vector<std::string>& Lines,
     for (const TSubRipEntry& e : ReadSubRip(Lines, badLine)) {
         if (e.Time == TTimeLine::OutOfRange) {
             if (ShowMessage)
-                ShowMessage("字幕文件：" + SubtitleFile_ + "第" + std::to_string(e.TimeLine + 1) +
-                                "行的时间超出范围，这条字幕被跳过！",
-                            "字幕错误");
+                ShowMessage(Tr(QCoreApplication::translate(
+                                   "Subtitle", "字幕文件：%1第%2行的时间超出范围，这条字幕被跳过！")
+                                   .arg(Q(SubtitleFile_))
+                                   .arg(Q(std::to_string(e.TimeLine + 1)))),
+                            QT_TRANSLATE_NOOP("MessageBox", "字幕错误"));
             continue;
         }
         std::string second;
@@ -431,12 +438,17 @@ void TWriteSubtitle::ReadSubRipEntries(const std::vector<std::string>& Lines,
         Entries.push_back(std::move(entry));
     }
     if (joined > 0 && ShowMessage)
-        ShowMessage("字幕文件：" + SubtitleFile_ + "中有" + std::to_string(joined) +
-                        "条字幕多于两行（第一条的时间在第" + std::to_string(firstJoined) +
-                        "行），第二行以后的文字用空格接在第二行后面。",
-                    "字幕提示");
+        ShowMessage(Tr(QCoreApplication::translate(
+                           "Subtitle", "字幕文件：%1中有%2条字幕多于两行（第一条的时间在第%"
+                                       "3行），第二行以后的文字用空格接在第二行后面。")
+                           .arg(Q(SubtitleFile_))
+                           .arg(joined)
+                           .arg(firstJoined)),
+                    QT_TRANSLATE_NOOP("MessageBox", "字幕提示"));
     if (badLine != SIZE_MAX && ShowMessage)
-        ShowMessage("字幕文件：" + SubtitleFile_ + "格式错误！", "字幕错误");
+        ShowMessage(Tr(QCoreApplication::translate("Subtitle", "字幕文件：%1格式错误！")
+                           .arg(Q(SubtitleFile_))),
+                    QT_TRANSLATE_NOOP("MessageBox", "字幕错误"));
 }
 
 void TWriteSubtitle::WriteTable(const long long (&header)[3],
@@ -475,7 +487,8 @@ bool TWriteSubtitle::CheckSubtitleFile(const std::string& FileName, std::string*
     try {
         if (!ReadSubtitleLines(FileName, lines)) {
             if (Message)
-                *Message = FileName + "：字幕文件不存在！";
+                *Message = Tr(QCoreApplication::translate("Subtitle", "%1：字幕文件不存在！")
+                                  .arg(Q(FileName)));
             return false;
         }
     } catch (const std::exception& e) {

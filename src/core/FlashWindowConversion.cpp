@@ -1,4 +1,5 @@
 #include "core/FlashWindowConversion.h"
+#include "base/Translate.h"
 
 #include "oflash/ScriptCompileStepUnit.h"
 
@@ -14,7 +15,8 @@ TFlashWindowConversion::~TFlashWindowConversion() {
 
 bool TFlashWindowConversion::Start(uint64_t Token, std::string& Why) {
     if (Running_) {
-        Why = "an OFlash conversion is still finishing; start again when it has ended";
+        Why = Tr(QCoreApplication::translate(
+            "OFlash", "an OFlash conversion is still finishing; start again when it has ended"));
         return false;
     }
     std::optional<TOFlashRunContext> Context = Context_ ? Context_(Why) : std::nullopt;

@@ -1,8 +1,10 @@
 #include "core/MainWindowRules.h"
+#include "base/Translate.h"
 
 #include "settings/LMSetConstUnit.h"
 #include "settings/SamplingParameterUnit.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -83,15 +85,18 @@ void TActionStates::notifyAll() const {
 namespace zoom_rules {
 
 std::string SpinHint(int Percent) {
-    return "放大比例(范围从0%至100%)\r\n当前比例：" + std::to_string(Percent + 100) + "%";
+    return Tr(QCoreApplication::translate("MainWindow", "放大比例(范围从0%至100%)\r\n当前比例：%1%")
+                  .arg(Q(std::to_string(Percent + 100))));
 }
 
 std::string SpinHintReset() {
-    return "放大比例(范围从0%至100%)\r\n当前比例：100%(恢复原始尺寸)";
+    return Tr(QCoreApplication::translate(
+        "MainWindow", "放大比例(范围从0%至100%)\r\n当前比例：100%(恢复原始尺寸)"));
 }
 
 std::string ButtonHint(int Percent) {
-    return "每次放大 5%\r\n当前比例：" + std::to_string(Percent + 100) + "%";
+    return Tr(QCoreApplication::translate("MainWindow", "每次放大 5%\r\n当前比例：%1%")
+                  .arg(Q(std::to_string(Percent + 100))));
 }
 
 TEntry Entry(const std::string& Text, int Current) {
@@ -116,10 +121,19 @@ std::array<TSpinRowRule, 4> AreaGridRows(TAreaGridKind Kind, const TLMSetConst* 
     const bool sampling = Kind == TAreaGridKind::Sampling;
     const int w = sampling ? int(std::lround(width * scale)) : width;
     const int h = sampling ? int(std::lround(height * scale)) : height;
-    const std::string area = sampling ? "采样区域" : "目标区域";
-    return {TSpinRowRule("左上角横坐标", area + "左上角横坐标", 0, w),
-            TSpinRowRule("左上角纵坐标", area + "左上角纵坐标", 0, h),
-            TSpinRowRule("高度", area + "高度", 0, h), TSpinRowRule("宽度", area + "宽度", 0, w)};
+    const char* left = QT_TRANSLATE_NOOP("GridRow", "左上角横坐标");
+    const char* top = QT_TRANSLATE_NOOP("GridRow", "左上角纵坐标");
+    const char* height_ = QT_TRANSLATE_NOOP("GridRow", "高度");
+    const char* width_ = QT_TRANSLATE_NOOP("GridRow", "宽度");
+    if (sampling)
+        return {TSpinRowRule(left, QT_TRANSLATE_NOOP("GridRow", "采样区域左上角横坐标"), 0, w),
+                TSpinRowRule(top, QT_TRANSLATE_NOOP("GridRow", "采样区域左上角纵坐标"), 0, h),
+                TSpinRowRule(height_, QT_TRANSLATE_NOOP("GridRow", "采样区域高度"), 0, h),
+                TSpinRowRule(width_, QT_TRANSLATE_NOOP("GridRow", "采样区域宽度"), 0, w)};
+    return {TSpinRowRule(left, QT_TRANSLATE_NOOP("GridRow", "目标区域左上角横坐标"), 0, w),
+            TSpinRowRule(top, QT_TRANSLATE_NOOP("GridRow", "目标区域左上角纵坐标"), 0, h),
+            TSpinRowRule(height_, QT_TRANSLATE_NOOP("GridRow", "目标区域高度"), 0, h),
+            TSpinRowRule(width_, QT_TRANSLATE_NOOP("GridRow", "目标区域宽度"), 0, w)};
 }
 
 bool IsOAVIKind(const std::string& KindText) {

@@ -5,6 +5,7 @@
 
 #include "settings/GridRowRules.h"
 
+#include <QtGlobal>
 #include <array>
 #include <functional>
 #include <map>
@@ -80,8 +81,8 @@ std::array<TSpinRowRule, 4> AreaGridRows(TAreaGridKind Kind, const TLMSetConst* 
 // The models a conversion kind offers in the model box, and the one it selects: the
 // OFlash kind lists the ten models and selects the script model ([LMSet]); the OAVI
 // kind lists the OAVI models and selects VideoLMSet.
-inline constexpr const char* KindOFlash = "OFlash媒体";
-inline constexpr const char* KindOAVI = "OAVI媒体";
+inline constexpr const char* KindOFlash = QT_TRANSLATE_NOOP("MediaKind", "OFlash媒体");
+inline constexpr const char* KindOAVI = QT_TRANSLATE_NOOP("MediaKind", "OAVI媒体");
 bool IsOAVIKind(const std::string& KindText);
 struct TKindModels {
     std::vector<std::string> Models;

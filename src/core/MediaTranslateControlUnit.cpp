@@ -1,4 +1,5 @@
 #include "core/MediaTranslateControlUnit.h"
+#include "base/Translate.h"
 
 #include "settings/SettingsLocationUnit.h"
 
@@ -11,9 +12,10 @@
 
 namespace {
 
-const char* const ModelRefusedText = "当前机型不能实现OAVI压缩，请重新选择机型!";
-const char* const ModelRefusedCaption = "机型选择错误";
-const char* const FailedCaption = "转换失败";
+const char* const ModelRefusedText =
+    QT_TRANSLATE_NOOP("MessageBox", "当前机型不能实现OAVI压缩，请重新选择机型!");
+const char* const ModelRefusedCaption = QT_TRANSLATE_NOOP("MessageBox", "机型选择错误");
+const char* const FailedCaption = QT_TRANSLATE_NOOP("MessageBox", "转换失败");
 
 // Runs Undo when the scope ends, however it ends.
 template <class F> struct TFinally {
@@ -28,7 +30,7 @@ std::string ErrorText(std::exception_ptr Error) {
     } catch (const std::exception& E) {
         return E.what();
     } catch (...) {
-        return "unknown error";
+        return Tr(QCoreApplication::translate("Convert", "unknown error"));
     }
 }
 
@@ -127,11 +129,13 @@ void TMediaTranslateControl::EndBatch() {
     BatchActive_ = false;
     ContinuePending_ = false;
     NextAfterFlashRun_ = false;
-    std::string Text = "转换结束：已生成 " + std::to_string(Converted_) + " 个文件";
+    std::string Text =
+        Tr(QCoreApplication::translate("Convert", "转换结束：已生成 %1 个文件").arg(Converted_));
     if (BatchStopped_)
-        Text += "（已停止全部转换）";
+        Text += Tr(QCoreApplication::translate("Convert", "（已停止全部转换）"));
     if (!BatchFailures_.empty()) {
-        Text += "，" + std::to_string(BatchFailures_.size()) + " 个文件失败：";
+        Text += Tr(
+            QCoreApplication::translate("Convert", "，%1 个文件失败：").arg(BatchFailures_.size()));
         for (const std::string& Failure : BatchFailures_)
             Text += "\n" + Failure;
     }
@@ -385,13 +389,18 @@ void TMediaTranslateControl::MediaFailed(const std::string& Why, uint64_t Token)
 
 void TMediaTranslateControl::ReportFailure(const std::string& Why) {
     if (BatchActive_)
-        BatchFailures_.push_back(Why.empty() ? "the conversion could not start" : Why);
+        BatchFailures_.push_back(Why.empty() ? Tr(QCoreApplication::translate(
+                                                   "Convert", "the conversion could not start"))
+                                             : Why);
     ConvertState = TConvertState::Idle;
     Token_ = 0;
     RestoreControls();
     UpdateConvertActions();
     SetConvertButton(TConvertButton::Start);
-    Window_.ShowWarning(Why.empty() ? "the conversion could not start" : Why, FailedCaption);
+    Window_.ShowWarning(
+        Why.empty() ? Tr(QCoreApplication::translate("Convert", "the conversion could not start"))
+                    : Why,
+        FailedCaption);
 }
 
 void TMediaTranslateControl::ContinueBatchLater() {

@@ -1,4 +1,5 @@
 #include "core/OaviWindowConversion.h"
+#include "base/Translate.h"
 
 #include "acquire/OaviQueuedJob.h"
 #include "acquire/VideoCaptureUnit.h"
@@ -125,13 +126,15 @@ public:
     bool Begin(std::string& Why) {
         const std::string& File = Source_.Job.Source;
         if (File.empty() || fs::path(File).stem().empty()) {
-            Why = "the capture needs an open Flash movie or video to name its work folder and "
-                  "its device video after";
+            Why = Tr(QCoreApplication::translate(
+                "Convert", "the capture needs an open Flash movie or video to name its work folder "
+                           "and its device video after"));
             return false;
         }
         Set_ = CreateModelSet(Source_.Job.Model);
         if (!Set_ || !Set_->HasVideoFormat()) {
-            Why = "the model " + Source_.Job.Model + " takes no device video";
+            Why = Tr(QCoreApplication::translate("Convert", "the model %1 takes no device video")
+                         .arg(Q(Source_.Job.Model)));
             return false;
         }
         Work_ = TOaviConvertJob::WorkFolderFor(File);
@@ -152,7 +155,8 @@ public:
         if (Source_.Play)
             Source_.Play();
         if (!Capture_.Start()) {
-            Why = File + ": the capture could not start";
+            Why = Tr(QCoreApplication::translate("Convert", "%1: the capture could not start")
+                         .arg(Q(File)));
             Discard();
             return false;
         }
@@ -184,7 +188,9 @@ public:
         const bool SoundSaved = SoundOk_ && Sound_.Stop();
         Sound_.Release();
         if (Frames_.Count() == 0)
-            throw std::runtime_error(Source_.Job.Source + ": the capture took no picture");
+            throw std::runtime_error(
+                Tr(QCoreApplication::translate("Convert", "%1: the capture took no picture")
+                       .arg(Q(Source_.Job.Source))));
         TLMSetVideoInfo& Profile = *Set_->VideoInfo;
         Profile.CompressGrade = Source_.Job.Quality;
         Profile.DelayTime = Source_.Job.DelayTime;
@@ -219,8 +225,11 @@ public:
         std::error_code Ec;
         fs::rename(Inside, Output, Ec);
         if (Ec)
-            throw std::runtime_error(Output + ": the device video cannot be put in place (" +
-                                     Ec.message() + ")");
+            throw std::runtime_error(
+                Tr(QCoreApplication::translate("Convert",
+                                               "%1: the device video cannot be put in place (%2)")
+                       .arg(Q(Output))
+                       .arg(Q(Ec.message()))));
         FrameCount = Frames_.Count();
         Discard();
         return Output;
@@ -253,16 +262,22 @@ private:
             const bool Ours = fs::symlink_status(Work_, Ec).type() == fs::file_type::directory &&
                               fs::symlink_status(Mark, Ec).type() == fs::file_type::regular;
             if (!Ours) {
-                Why = "the folder " + Work_ +
-                      " is in the way: the capture works in a folder of that name beside the "
-                      "source, and this one was not made by it; rename or move it";
+                Why = Tr(
+                    QCoreApplication::translate(
+                        "Convert",
+                        "the folder %1 is in the way: the capture works in a folder of that name "
+                        "beside the source, and this one was not made by it; rename or move it")
+                        .arg(Q(Work_)));
                 return false;
             }
             fs::remove_all(Work_, Ec); // left by an interrupted run of ours
         }
         std::error_code Ec;
         if (!fs::create_directory(Work_, Ec) || !fs::create_directory(Work_ + "/Image", Ec)) {
-            Why = "the work folder " + Work_ + " cannot be made (" + Ec.message() + ")";
+            Why =
+                Tr(QCoreApplication::translate("Convert", "the work folder %1 cannot be made (%2)")
+                       .arg(Q(Work_))
+                       .arg(Q(Ec.message())));
             fs::remove_all(Work_, Ec);
             return false;
         }

@@ -8,6 +8,7 @@
 #include "settings/SystemParameterUnit.h"
 #include "sound/uDistillSound.h"
 
+#include <QtGlobal>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -94,17 +95,24 @@ void SetLifecycleObserver(std::function<void(const std::string&)> Observer) {
 std::vector<TMessageBoxButton> MessageBoxButtons(int Flags) {
     switch (Flags & 15) {
     case 1:
-        return {{"确定", 1}, {"取消", 2}};
+        return {{QT_TRANSLATE_NOOP("MessageBox", "确定"), 1},
+                {QT_TRANSLATE_NOOP("MessageBox", "取消"), 2}};
     case 2:
-        return {{"中止", 3}, {"重试", 4}, {"忽略", 5}};
+        return {{QT_TRANSLATE_NOOP("MessageBox", "中止"), 3},
+                {QT_TRANSLATE_NOOP("MessageBox", "重试"), 4},
+                {QT_TRANSLATE_NOOP("MessageBox", "忽略"), 5}};
     case 3:
-        return {{"是", 6}, {"否", 7}, {"取消", 2}};
+        return {{QT_TRANSLATE_NOOP("MessageBox", "是"), 6},
+                {QT_TRANSLATE_NOOP("MessageBox", "否"), 7},
+                {QT_TRANSLATE_NOOP("MessageBox", "取消"), 2}};
     case 4:
-        return {{"是", 6}, {"否", 7}};
+        return {{QT_TRANSLATE_NOOP("MessageBox", "是"), 6},
+                {QT_TRANSLATE_NOOP("MessageBox", "否"), 7}};
     case 5:
-        return {{"重试", 4}, {"取消", 2}};
+        return {{QT_TRANSLATE_NOOP("MessageBox", "重试"), 4},
+                {QT_TRANSLATE_NOOP("MessageBox", "取消"), 2}};
     default:
-        return {{"确定", 1}};
+        return {{QT_TRANSLATE_NOOP("MessageBox", "确定"), 1}};
     }
 }
 

@@ -1,4 +1,5 @@
 #include "gui/AboutForm.h"
+#include "base/Translate.h"
 
 #include "core/PublicUnit.h"
 
@@ -25,7 +26,7 @@ TAboutForm::TAboutForm(const TPublic& Root, QWidget* Parent) : QDialog(Parent) {
     Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     row->addWidget(Image1);
     auto* column = new QVBoxLayout;
-    pnlAbout = new QLabel(QString::fromStdString("  " + title), this);
+    pnlAbout = new QLabel(QString::fromStdString("  " + TrTitle(title)), this);
     QFont big = pnlAbout->font();
     big.setPointSize(12);
     big.setBold(true);
@@ -39,11 +40,10 @@ TAboutForm::TAboutForm(const TPublic& Root, QWidget* Parent) : QDialog(Parent) {
     };
     column->addWidget(pnlAbout);
     column->addWidget(pnlVersion);
-    column->addWidget(panel(QString::fromUtf8("制作组：OndrelMediaMaker 开发组")));
-    column->addWidget(panel(QString::fromUtf8("负责人：项目负责人")));
-    column->addWidget(panel(QString::fromUtf8("Ondrel 教育电子")));
-    lblLink =
-        new QLabel(QString::fromUtf8("<a href=\"%1\">欢迎访问公司网站</a>").arg(SiteAddress), this);
+    column->addWidget(panel(tr("制作组：OndrelMediaMaker 开发组")));
+    column->addWidget(panel(tr("负责人：项目负责人")));
+    column->addWidget(panel(tr("Ondrel 教育电子")));
+    lblLink = new QLabel(tr("<a href=\"%1\">欢迎访问公司网站</a>").arg(SiteAddress), this);
     lblLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(lblLink, &QLabel::linkActivated, this, [this](const QString& link) {
         OpenSite(link);

@@ -6,6 +6,7 @@
 #include "settings/SystemParameterUnit.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,48 +20,52 @@ namespace {
 QStringList toList(const std::vector<std::string>& items) {
     QStringList list;
     for (const std::string& item : items)
-        list << QString::fromStdString(item);
+        // Named choices are source texts of the translation context "Choice"; numbers
+        // have no translation and stay as they are.
+        list << QCoreApplication::translate("Choice", item.c_str());
     return list;
 }
 } // namespace
 
 TFrameParamSettingsForm::TFrameParamSettingsForm(TPublic& Root, QWidget* Parent)
     : QDialog(Parent), Root_(Root) {
-    setWindowTitle(QString::fromUtf8("压缩参数设置"));
+    setWindowTitle(tr("压缩参数设置"));
     auto* column = new QVBoxLayout(this);
     auto* quality = new QFormLayout;
     cmbVideoCompress = new QComboBox(this);
     cmbVideoCompress->addItems(toList(frame_params::QualityNames()));
-    quality->addRow(QString::fromUtf8("视频压缩质量"), cmbVideoCompress);
+    quality->addRow(tr("视频压缩质量"), cmbVideoCompress);
     column->addLayout(quality);
 
-    auto* GroupBox1 = new QGroupBox(QString::fromUtf8("帧参数设置"), this);
+    auto* GroupBox1 = new QGroupBox(tr("帧参数设置"), this);
     auto* groupColumn = new QVBoxLayout(GroupBox1);
     auto* keyRow = new QFormLayout;
     cmbKeyFrameNum = new QComboBox(GroupBox1);
     cmbKeyFrameNum->setEditable(true);
     cmbKeyFrameNum->addItems(toList(frame_params::KeyFrameIntervals()));
-    keyRow->addRow(QString::fromUtf8("基本帧间隔数"), cmbKeyFrameNum);
+    keyRow->addRow(tr("基本帧间隔数"), cmbKeyFrameNum);
     groupColumn->addLayout(keyRow);
-    auto thresholds = [&](const char* caption, QLineEdit*& main, QLineEdit*& hypo) {
-        auto* box = new QGroupBox(QString::fromUtf8(caption), GroupBox1);
+    auto thresholds = [&](const QString& caption, QLineEdit*& main, QLineEdit*& hypo) {
+        auto* box = new QGroupBox(caption, GroupBox1);
         auto* form = new QFormLayout(box);
         main = new QLineEdit(box);
         hypo = new QLineEdit(box);
-        form->addRow(QString::fromUtf8("主阀值"), main);
-        form->addRow(QString::fromUtf8("次阀值"), hypo);
+        form->addRow(tr("主阀值"), main);
+        form->addRow(tr("次阀值"), hypo);
         return box;
     };
     auto* boxes = new QHBoxLayout;
-    boxes->addWidget(thresholds("帧间阀值设置", edtFrameOuterMainMargin, edtFrameOuterHypoMargin));
-    boxes->addWidget(thresholds("帧内阀值设置", edtFrameInnerMainMargin, edtFrameInnerHypoMargin));
+    boxes->addWidget(
+        thresholds(tr("帧间阀值设置"), edtFrameOuterMainMargin, edtFrameOuterHypoMargin));
+    boxes->addWidget(
+        thresholds(tr("帧内阀值设置"), edtFrameInnerMainMargin, edtFrameInnerHypoMargin));
     groupColumn->addLayout(boxes);
     column->addWidget(GroupBox1);
 
     auto* buttons = new QHBoxLayout;
-    btnDefault = new QPushButton(QString::fromUtf8("默认值"), this);
-    btnOK = new QPushButton(QString::fromUtf8("确定"), this);
-    btnCancel = new QPushButton(QString::fromUtf8("取消"), this);
+    btnDefault = new QPushButton(tr("默认值"), this);
+    btnOK = new QPushButton(tr("确定"), this);
+    btnCancel = new QPushButton(tr("取消"), this);
     buttons->addStretch(1);
     buttons->addWidget(btnDefault);
     buttons->addWidget(btnOK);

@@ -12,48 +12,45 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-const QStringList& THintForm::Pages() {
-    static const QStringList pages{
-        QString::fromUtf8(
-            "程序启动后，请先打开一个动画文件并播放它（目前还不支持同时打开多个文件的列表）。\n"
-            "暂停、重播等基本操作都可以在主菜单、工具栏和右键菜单中找到。"),
-        QString::fromUtf8(
-            "采样是在动画播放的过程中进行的，开始之前请先关闭其他占用资源较多的程序。\n"
-            "按下采样按钮后按钮保持按下状态，动画播放到结尾时采样自动结束；"
-            "也可以再次点击按下的按钮提前结束采样。结束后程序保存采样得到的图片和声音，"
-            "生成\".os\"脚本并编译出\"owf\"文件。"),
-        QString::fromUtf8(
-            "程序在动画文件所在的位置建立一个与动画同名的文件夹，其中存放脚本文件和编译后的文件，"
-            "以及存放采样图片（BMP）的\"Image\"文件夹和存放采样声音（WAV）的\"Sound\"文件夹。\n"
-            "编译后的文件可以下载到学习机中使用；效果不理想时，可以在参数设置中进行调整。"),
-        QString::fromUtf8("声音采样的间隔在参数设置对话框中设定。\n"
-                          "也可以选择录制整个动画的声音，这种情况下程序不进行编译，"
-                          "需要用户自己用声音编辑软件对声音进行分割。"),
-        QString::fromUtf8("学习机的机型在参数设置对话框的脚本设置（适用机型）中更改。\n"
-                          "不同机型采样得到的声音可能有所不同。"),
+QStringList THintForm::Pages() {
+    const QStringList pages{
+        tr("程序启动后，请先打开一个动画文件并播放它（目前还不支持同时打开多个文件的列表）。\n"
+           "暂停、重播等基本操作都可以在主菜单和工具栏中找到。"),
+        tr("采样是在动画播放的过程中进行的，开始之前请先关闭其他占用资源较多的程序。\n"
+           "按下采样按钮后按钮保持按下状态，动画播放到结尾时采样自动结束；"
+           "也可以再次点击按下的按钮提前结束采样。结束后程序保存采样得到的图片和声音，"
+           "生成\".os\"脚本并编译出\"owf\"文件。"),
+        tr("程序在动画文件所在的位置建立一个与动画同名的文件夹，其中存放脚本文件和编译后的文件，"
+           "以及存放采样图片（BMP）的\"Image\"文件夹和存放采样声音（WAV）的\"Sound\"文件夹。\n"
+           "编译后的文件可以下载到学习机中使用；效果不理想时，可以在参数设置中进行调整。"),
+        tr("声音采样的间隔在参数设置对话框中设定。\n"
+           "也可以选择录制整个动画的声音，这种情况下程序不进行编译，"
+           "需要用户自己用声音编辑软件对声音进行分割。"),
+        tr("学习机的机型在参数设置对话框的脚本设置（适用机型）中更改。\n"
+           "不同机型采样得到的声音可能有所不同。"),
     };
     return pages;
 }
 
 THintForm::THintForm(TPublic& Root, QWidget* Parent) : QDialog(Parent), Root_(Root) {
-    setWindowTitle(QString::fromUtf8("欢迎使用OndrelMediaMaker程序"));
+    setWindowTitle(tr("欢迎使用OndrelMediaMaker程序"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(326, 196);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 4, 8, 4);
     column->setSpacing(3);
-    column->addWidget(new QLabel(QString::fromUtf8("操作提示: "), this));
+    column->addWidget(new QLabel(tr("操作提示: "), this));
     mmHint = new QPlainTextEdit(this);
     mmHint->setReadOnly(true);
     mmHint->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     column->addWidget(mmHint, 1);
-    ckbNeverShow = new QCheckBox(QString::fromUtf8("不再显示该对话框"), this);
+    ckbNeverShow = new QCheckBox(tr("不再显示该对话框"), this);
     column->addWidget(ckbNeverShow);
     auto* row = new QHBoxLayout;
-    ckbNeverShow->setToolTip(QString::fromUtf8("选中此处，将不再显示该对话框"));
-    btnPrev = new QPushButton(QString::fromUtf8("上一条"), this);
-    btnNext = new QPushButton(QString::fromUtf8("下一条"), this);
-    btnClose = new QPushButton(QString::fromUtf8("关闭"), this);
+    ckbNeverShow->setToolTip(tr("选中此处，将不再显示该对话框"));
+    btnPrev = new QPushButton(tr("上一条"), this);
+    btnNext = new QPushButton(tr("下一条"), this);
+    btnClose = new QPushButton(tr("关闭"), this);
     row->addStretch(1);
     row->addWidget(btnPrev);
     row->addWidget(btnNext);

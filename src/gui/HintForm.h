@@ -18,7 +18,7 @@ public:
     explicit THintForm(TPublic& Root, QWidget* Parent = nullptr);
     ~THintForm() override;
 
-    static const QStringList& Pages();
+    static QStringList Pages();
 
     QPlainTextEdit* mmHint = nullptr;
     QPushButton* btnPrev = nullptr;

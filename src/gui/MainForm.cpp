@@ -1,4 +1,5 @@
 #include "gui/MainForm.h"
+#include "base/Translate.h"
 
 #include "gui/MainFormHelpers.h"
 
@@ -98,7 +99,7 @@ QIcon imageOf(const QStyle* style, int index) {
 } // namespace
 
 TMainForm::TMainForm(const std::string& IniFileName, QWidget* Parent) : QMainWindow(Parent) {
-    setWindowTitle(QString::fromUtf8("媒体转换程序"));
+    setWindowTitle(tr("媒体转换程序"));
     QFont font = this->font();
     font.setPointSize(9);
     setFont(font);
@@ -120,7 +121,7 @@ TMainForm::TMainForm(const std::string& IniFileName, QWidget* Parent) : QMainWin
     system.SamplingParameter->StatusSink = StatusBar_.get();
     TLMSetControl& control = *Root_->PublicObject->GUIComponent->LMSetControl;
     control.GUI->Window = this;
-    guarded("读取设置", [&] { control.GUI->InitMainWindow(); });
+    guarded(QT_TR_NOOP("读取设置"), [&] { control.GUI->InitMainWindow(); });
 
     // Steps 4 and 5: the ten models, the script model selected and made current.
     {
@@ -158,9 +159,9 @@ TMainForm::TMainForm(const std::string& IniFileName, QWidget* Parent) : QMainWin
     // The grids show what is stored; nothing is written back until the user edits.
     showStoredAreas();
     connect(cmbMediaType, &QComboBox::currentIndexChanged, this,
-            [this] { guarded("转换类型", [this] { cmbMediaTypeChange(); }); });
+            [this] { guarded(QT_TR_NOOP("转换类型"), [this] { cmbMediaTypeChange(); }); });
     connect(cmbLMSet, &QComboBox::currentIndexChanged, this,
-            [this] { guarded("机型选择", [this] { cmbLMSetChange(); }); });
+            [this] { guarded(QT_TR_NOOP("机型选择"), [this] { cmbLMSetChange(); }); });
     Starting_ = false;
 }
 
@@ -178,11 +179,11 @@ TMainForm::~TMainForm() {
 
 QAction* TMainForm::addAction(const std::string& Name, const char* Category, const char* Caption,
                               const char* Hint, int Image, bool Available) {
-    auto* action = new QAction(QString::fromUtf8(Caption), this);
+    auto* action = new QAction(tr(Caption), this);
     action->setObjectName(QString::fromStdString(Name));
     action->setProperty("category", QString::fromUtf8(Category));
     action->setProperty("imageIndex", Image);
-    const QString hint = QString::fromUtf8(Hint ? Hint : Caption);
+    const QString hint = tr(Hint ? Hint : Caption);
     action->setToolTip(hint);
     action->setStatusTip(hint);
     if (Image >= 0)
@@ -214,42 +215,55 @@ void TMainForm::buildActions() {
         bool Available; // false: the work behind it comes with a service
     };
     const Row rows[] = {
-        {"acFileOpen", "文件", "打开媒体文件", "点击此处选择媒体文件", 1,
+        {"acFileOpen", "文件", QT_TR_NOOP("打开媒体文件"), QT_TR_NOOP("点击此处选择媒体文件"), 1,
          &TMainForm::acFileOpenExecute, false},
-        {"acFileClose", "文件", "关闭媒体文件", nullptr, -1, &TMainForm::acFileCloseExecute, true},
-        {"acExit", "文件", "退出程序", nullptr, 0, nullptr, true},
-        {"acPlay", "播放控制", "开始播放", nullptr, 12, &TMainForm::acPlayExecute, false},
-        {"acPause", "播放控制", "暂停播放", nullptr, 13, &TMainForm::acPlayExecute, false},
-        {"acContinue", "播放控制", "继续播放", nullptr, 12, &TMainForm::acPlayExecute, false},
-        {"acStop", "播放控制", "停止播放", nullptr, 14, &TMainForm::acStopExecute, false},
-        {"acReplay", "播放控制", "重播", nullptr, -1, nullptr, false},
-        {"acLoop", "播放控制", "是否循环", "", -1, &TMainForm::acLoopExecute, true},
-        {"acConvert", "转换", "开始采样", nullptr, 15, &TMainForm::acConvertExecute, false},
-        {"acPauseConvert", "转换", "暂停采样", nullptr, 16, &TMainForm::acConvertExecute, false},
-        {"acContinueConvert", "转换", "继续采样", nullptr, 15, &TMainForm::acConvertExecute, false},
-        {"acStopConvert", "转换", "停止采样", nullptr, 17, &TMainForm::acStopConvertExecute, false},
-        {"acStopBatch", "转换", "停止全部", "停止当前文件和列表中其余的文件", -1,
-         &TMainForm::acStopBatchExecute, false},
-        {"acConvertInfo", "转换", "采样信息", "显示采样信息", -1, &TMainForm::acConvertInfoExecute,
-         true},
-        {"acEmulate", "转换", "仿真", nullptr, -1, &TMainForm::acEmulateExecute, false},
-        {"acSetting", "设置", "参数设置", "", 2, &TMainForm::acSettingExecute, true},
-        {"acSceneSetting", "设置", "场景设置", "", -1, nullptr, false},
-        {"acAbout", "关于", "关于", "", 3, &TMainForm::acAboutExecute, true},
-        {"acShowHintForm", "关于", "提示窗体", "", 11, &TMainForm::acShowHintFormExecute, true},
-        {"acAutoUpgrader", "关于", "检查更新", nullptr, 10, &TMainForm::acAutoUpgraderExecute,
+        {"acFileClose", "文件", QT_TR_NOOP("关闭媒体文件"), nullptr, -1,
+         &TMainForm::acFileCloseExecute, true},
+        {"acExit", "文件", QT_TR_NOOP("退出程序"), nullptr, 0, nullptr, true},
+        {"acPlay", "播放控制", QT_TR_NOOP("开始播放"), nullptr, 12, &TMainForm::acPlayExecute,
          false},
-        {"acRect", "采样控制", "截图区域", "显示截图区域", 6, &TMainForm::acRectExecute, true},
-        {"acRectColor", "采样控制", "边框颜色", "点击此处修改边框颜色", 7,
+        {"acPause", "播放控制", QT_TR_NOOP("暂停播放"), nullptr, 13, &TMainForm::acPlayExecute,
+         false},
+        {"acContinue", "播放控制", QT_TR_NOOP("继续播放"), nullptr, 12, &TMainForm::acPlayExecute,
+         false},
+        {"acStop", "播放控制", QT_TR_NOOP("停止播放"), nullptr, 14, &TMainForm::acStopExecute,
+         false},
+        {"acReplay", "播放控制", QT_TR_NOOP("重播"), nullptr, -1, nullptr, false},
+        {"acLoop", "播放控制", QT_TR_NOOP("是否循环"), "", -1, &TMainForm::acLoopExecute, true},
+        {"acConvert", "转换", QT_TR_NOOP("开始采样"), nullptr, 15, &TMainForm::acConvertExecute,
+         false},
+        {"acPauseConvert", "转换", QT_TR_NOOP("暂停采样"), nullptr, 16,
+         &TMainForm::acConvertExecute, false},
+        {"acContinueConvert", "转换", QT_TR_NOOP("继续采样"), nullptr, 15,
+         &TMainForm::acConvertExecute, false},
+        {"acStopConvert", "转换", QT_TR_NOOP("停止采样"), nullptr, 17,
+         &TMainForm::acStopConvertExecute, false},
+        {"acStopBatch", "转换", QT_TR_NOOP("停止全部"),
+         QT_TR_NOOP("停止当前文件和列表中其余的文件"), -1, &TMainForm::acStopBatchExecute, false},
+        {"acConvertInfo", "转换", QT_TR_NOOP("采样信息"), QT_TR_NOOP("显示采样信息"), -1,
+         &TMainForm::acConvertInfoExecute, true},
+        {"acEmulate", "转换", QT_TR_NOOP("仿真"), nullptr, -1, &TMainForm::acEmulateExecute, false},
+        {"acSetting", "设置", QT_TR_NOOP("参数设置"), "", 2, &TMainForm::acSettingExecute, true},
+        {"acSceneSetting", "设置", QT_TR_NOOP("场景设置"), "", -1, nullptr, false},
+        {"acAbout", "关于", QT_TR_NOOP("关于"), "", 3, &TMainForm::acAboutExecute, true},
+        {"acShowHintForm", "关于", QT_TR_NOOP("提示窗体"), "", 11,
+         &TMainForm::acShowHintFormExecute, true},
+        {"acAutoUpgrader", "关于", QT_TR_NOOP("检查更新"), nullptr, 10,
+         &TMainForm::acAutoUpgraderExecute, false},
+        {"acRect", "采样控制", QT_TR_NOOP("截图区域"), QT_TR_NOOP("显示截图区域"), 6,
+         &TMainForm::acRectExecute, true},
+        {"acRectColor", "采样控制", QT_TR_NOOP("边框颜色"), QT_TR_NOOP("点击此处修改边框颜色"), 7,
          &TMainForm::acRectColorExecute, false},
-        {"acRectInit", "采样控制", "初始化", "", -1, &TMainForm::acRectInitExecute, true},
-        {"acZoomOut", "缩放控制", "放大", "每次放大一定比例", 9, &TMainForm::acZoomOutExecute,
+        {"acRectInit", "采样控制", QT_TR_NOOP("初始化"), "", -1, &TMainForm::acRectInitExecute,
          true},
-        {"acZoomIn", "缩放控制", "缩小", "每次缩小一定比例", 8, &TMainForm::acZoomInExecute, true},
-        {"acOriginalSize", "缩放控制", "还原", "还原到原始尺寸", 8,
+        {"acZoomOut", "缩放控制", QT_TR_NOOP("放大"), QT_TR_NOOP("每次放大一定比例"), 9,
+         &TMainForm::acZoomOutExecute, true},
+        {"acZoomIn", "缩放控制", QT_TR_NOOP("缩小"), QT_TR_NOOP("每次缩小一定比例"), 8,
+         &TMainForm::acZoomInExecute, true},
+        {"acOriginalSize", "缩放控制", QT_TR_NOOP("还原"), QT_TR_NOOP("还原到原始尺寸"), 8,
          &TMainForm::acOriginalSizeExecute, true},
-        {"acFrameParamSetting", "测试", "压缩参数设置", "", -1, &TMainForm::acFrameParamExecute,
-         true},
+        {"acFrameParamSetting", "测试", QT_TR_NOOP("压缩参数设置"), "", -1,
+         &TMainForm::acFrameParamExecute, true},
     };
     for (const Row& row : rows) {
         // An empty hint means the action has none; the caption shows as its tip.
@@ -275,31 +289,31 @@ void TMainForm::buildActions() {
 }
 
 void TMainForm::buildMenus() {
-    Flash1 = menuBar()->addMenu(QString::fromUtf8("文件"));
+    Flash1 = menuBar()->addMenu(tr("文件"));
     Flash1->addAction(Action("acFileOpen"));
     Flash1->addAction(Action("acFileClose"));
     Action("acFileClose")->setVisible(false); // the item is hidden
     Flash1->addAction(Action("acExit"));
-    miPlayControl = menuBar()->addMenu(QString::fromUtf8("播放控制"));
+    miPlayControl = menuBar()->addMenu(tr("播放控制"));
     miPlayControl->addAction(Action("acPlay"));
     miPlayControl->addAction(Action("acStop"));
-    miConvert = menuBar()->addMenu(QString::fromUtf8("转换"));
+    miConvert = menuBar()->addMenu(tr("转换"));
     mmiConvert = Action("acConvert");
     miConvert->addAction(mmiConvert);
     miConvert->addAction(Action("acStopConvert"));
     miConvert->addAction(Action("acStopBatch"));
     miConvert->addSeparator();
     miConvert->addAction(Action("acConvertInfo"));
-    miSetting = menuBar()->addMenu(QString::fromUtf8("设置"));
+    miSetting = menuBar()->addMenu(tr("设置"));
     miSetting->addAction(Action("acSetting"));
-    miHelp = menuBar()->addMenu(QString::fromUtf8("帮助"));
+    miHelp = menuBar()->addMenu(tr("帮助"));
     QAction* hints = Action("acShowHintForm");
-    hints->setText(QString::fromUtf8("操作提示"));
+    hints->setText(tr("操作提示"));
     miHelp->addAction(hints);
     miHelp->addAction(Action("acAutoUpgrader"));
     miHelp->addAction(Action("acAbout"));
     // The development menu stays hidden; it is the only way to the frame parameters.
-    miTest = menuBar()->addMenu(QString::fromUtf8("测试"));
+    miTest = menuBar()->addMenu(tr("测试"));
     miTest->addAction(Action("acFrameParamSetting"));
     miTest->menuAction()->setVisible(false);
 }
@@ -327,35 +341,39 @@ void TMainForm::buildToolBars() {
     tlbRect = makeBar("tlbRect");
     tlbtnRect = button(tlbRect, Action("acRect"));
     QToolButton* color = button(tlbRect, Action("acRectColor"));
-    color->setToolTip(QString::fromUtf8("修改边框颜色"));
+    color->setToolTip(tr("修改边框颜色"));
     // The cool bar's bands wrap onto a second row in a window this narrow.
     addToolBarBreak(Qt::TopToolBarArea);
     tlbFlashScale = makeBar("tlbFlashScale");
     tlbtnZoomOut = button(tlbFlashScale, Action("acZoomOut"));
-    tlbtnZoomOut->setToolTip(QString::fromUtf8("每次放大 5%"));
+    tlbtnZoomOut->setToolTip(tr("每次放大 5%"));
     auto* zoomBox = new TZoomSpinEdit(tlbFlashScale);
     sedtZoomPercent = zoomBox;
     sedtZoomPercent->setObjectName("sedtZoomPercent");
     sedtZoomPercent->setRange(0, 100);
     sedtZoomPercent->setSingleStep(1);
-    sedtZoomPercent->setToolTip(QString::fromUtf8("放大的百分比(范围从0至100)"));
+    sedtZoomPercent->setToolTip(tr("放大的百分比(范围从0至100)"));
     tlbFlashScale->addWidget(sedtZoomPercent);
     connect(sedtZoomPercent, &QSpinBox::textChanged, this,
-            [this] { guarded("放大比例", [this] { sedtZoomPercentChange(); }); });
+            [this] { guarded(QT_TR_NOOP("放大比例"), [this] { sedtZoomPercentChange(); }); });
     connect(zoomBox->Editor(), &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.trimmed().isEmpty())
-            guarded("放大比例", [this] { sedtZoomPercentChange(); });
+            guarded(QT_TR_NOOP("放大比例"), [this] { sedtZoomPercentChange(); });
     });
     button(tlbFlashScale, Action("acOriginalSize"));
 
     tlbMediaType = makeBar("tlbMediaType");
-    tlbMediaType->addWidget(new QLabel(QString::fromUtf8("转换类型 "), tlbMediaType));
+    tlbMediaType->addWidget(new QLabel(tr("转换类型 "), tlbMediaType));
     cmbMediaType = new QComboBox(tlbMediaType);
     cmbMediaType->setObjectName("cmbMediaType");
-    cmbMediaType->addItems({QString::fromUtf8(KindOFlash), QString::fromUtf8(KindOAVI)});
+    // The items show translated names; their data is the kind's own name, which the
+    // rules work with (MediaKind()).
+    for (const char* kind : {KindOFlash, KindOAVI})
+        cmbMediaType->addItem(QCoreApplication::translate("MediaKind", kind),
+                              QString::fromUtf8(kind));
     tlbMediaType->addWidget(cmbMediaType);
     tlbLMSet = makeBar("tlbLMSet");
-    tlbLMSet->addWidget(new QLabel(QString::fromUtf8("机型选择"), tlbLMSet));
+    tlbLMSet->addWidget(new QLabel(tr("机型选择"), tlbLMSet));
     cmbLMSet = new QComboBox(tlbLMSet);
     cmbLMSet->setObjectName("cmbLMSet");
     cmbLMSet->setMinimumContentsLength(6);
@@ -371,7 +389,7 @@ void TMainForm::buildCentral() {
     auto* pnlFileControl = new QWidget(central);
     auto* fileLayout = new QVBoxLayout(pnlFileControl);
     fileLayout->setContentsMargins(2, 2, 2, 2);
-    gbShow = new QGroupBox(QString::fromUtf8("播放区域"), pnlFileControl);
+    gbShow = new QGroupBox(tr("播放区域"), pnlFileControl);
     auto* showLayout = new QVBoxLayout(gbShow);
     showLayout->setContentsMargins(2, 2, 2, 2);
     pnlShow = new QWidget(gbShow);
@@ -395,8 +413,8 @@ void TMainForm::buildCentral() {
     pnlRect->setFixedHeight(RectPanelHeight);
     auto* rectLayout = new QHBoxLayout(pnlRect);
     rectLayout->setContentsMargins(2, 0, 2, 0);
-    gbSimplingArea = new QGroupBox(QString::fromUtf8("采样区域"), pnlRect);
-    gbTargetArea = new QGroupBox(QString::fromUtf8("目标区域"), pnlRect);
+    gbSimplingArea = new QGroupBox(tr("采样区域"), pnlRect);
+    gbTargetArea = new QGroupBox(tr("目标区域"), pnlRect);
     vgSimplingArea = new TPropertyGrid(gbSimplingArea);
     vgSimplingArea->setObjectName("vgSimplingArea");
     vgTargetArea = new TPropertyGrid(gbTargetArea);
@@ -410,7 +428,7 @@ void TMainForm::buildCentral() {
     }
     column->addWidget(pnlRect);
 
-    spnlConvertInfo = new QGroupBox(QString::fromUtf8("采样信息"), central);
+    spnlConvertInfo = new QGroupBox(tr("采样信息"), central);
     spnlConvertInfo->setObjectName("spnlConvertInfo");
     spnlConvertInfo->setFixedHeight(ConvertInfoHeight);
     auto* infoLayout = new QVBoxLayout(spnlConvertInfo);
@@ -502,12 +520,12 @@ void TMainForm::SetSampling(bool On) {
         convert->setChecked(true);
         convert->setProperty("imageIndex", 8);
         convert->setIcon(imageOf(style(), 8));
-        convert->setToolTip(QString::fromUtf8("点击此处停止动画采样转换"));
+        convert->setToolTip(tr("点击此处停止动画采样转换"));
     } else {
         convert->setChecked(false);
         convert->setProperty("imageIndex", 4);
         convert->setIcon(imageOf(style(), 4));
-        convert->setToolTip(QString::fromUtf8("点击此处进行动画采样转换"));
+        convert->setToolTip(tr("点击此处进行动画采样转换"));
         LeaveBusy();
     }
 }
@@ -599,7 +617,7 @@ void TMainForm::ShowTargetGridArea(const TAreaRect& Area) {
 }
 
 void TMainForm::AreaGridEdited(TPropertyGrid* Grid) {
-    guarded("区域设置", [&] {
+    guarded(QT_TR_NOOP("区域设置"), [&] {
         if (Grid == vgSimplingArea)
             sampling().ApplySamplingArea(SamplingGridArea());
         else if (Grid == vgTargetArea)
@@ -613,7 +631,7 @@ void TMainForm::AreaGridEdited(TPropertyGrid* Grid) {
 
 void TMainForm::fillModelBox(bool ApplyModel) {
     const TKindModels models =
-        ModelsForKind(cmbMediaType->currentText().toStdString(), sampling(),
+        ModelsForKind(MediaKind(), sampling(),
                       Root_->PublicConst->SystemParameter->ScriptParameter->ModelName.Name);
     {
         QSignalBlocker block(cmbLMSet);
@@ -624,6 +642,11 @@ void TMainForm::fillModelBox(bool ApplyModel) {
     }
     if (ApplyModel)
         cmbLMSetChange();
+}
+
+std::string TMainForm::MediaKind() const {
+    const QVariant kind = cmbMediaType->currentData();
+    return (kind.isValid() ? kind.toString() : cmbMediaType->currentText()).toStdString();
 }
 
 void TMainForm::cmbMediaTypeChange() {
@@ -657,19 +680,21 @@ void TMainForm::FormShow() {
     // once, naming the file, before the close writes the defaults over them.
     const TSystemParameter& system = *Root_->PublicConst->SystemParameter;
     if (!system.SamplingParameter->LoadWarnings.empty()) {
-        std::string text = "设置文件 " + system.IniFileName + " 中的以下数值无效，已改用默认值：";
+        std::string text = tr("设置文件 %1 中的以下数值无效，已改用默认值：")
+                               .arg(QString::fromStdString(system.IniFileName))
+                               .toStdString();
         for (const std::string& warning : system.SamplingParameter->LoadWarnings)
             text += "\n" + warning;
         Root_->PublicFunction->ShowMessageBox(text, "OndrelMediaMaker", MbIconWarning);
     }
-    guarded("初始化", [this] {
+    guarded(QT_TR_NOOP("初始化"), [this] {
         Settings_->BindRelatingRows(vgSimplingArea, vgTargetArea);
         acRectInitExecute();
     });
     if (Root_->PublicConst->SystemParameter->SettingParameter->ShowHintForm)
-        guarded("操作提示", [this] { acShowHintFormExecute(); });
+        guarded(QT_TR_NOOP("操作提示"), [this] { acShowHintFormExecute(); });
     if (Update_)
-        guarded("检查更新", [this] { Update_->CheckForUpdate(false); });
+        guarded(QT_TR_NOOP("检查更新"), [this] { Update_->CheckForUpdate(false); });
     if (SWF->focusPolicy() != Qt::NoFocus && SWF->isVisible())
         SWF->setFocus();
 }
@@ -679,8 +704,9 @@ bool TMainForm::SaveSettingsOnExit() {
         Root_->PublicConst->SaveSettings();
         return true;
     } catch (const std::exception& e) {
-        Root_->PublicFunction->ShowMessageBox(std::string("设置未能保存：") + e.what(),
-                                              "OndrelMediaMaker", MbIconError);
+        Root_->PublicFunction->ShowMessageBox(
+            tr("设置未能保存：%1").arg(QString::fromUtf8(e.what())).toStdString(),
+            "OndrelMediaMaker", MbIconError);
         return false;
     }
 }
@@ -690,9 +716,9 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
     if (!Closed_) {
         Closed_ = true;
         if (Conversion_)
-            guarded("停止采样", [this] { Conversion_->StopForClose(); });
+            guarded(QT_TR_NOOP("停止采样"), [this] { Conversion_->StopForClose(); });
         if (Playback_ && (Playback_->PlayState() == 1 || Playback_->PlayState() == 3))
-            guarded("停止播放", [this] { Playback_->Stop(); });
+            guarded(QT_TR_NOOP("停止播放"), [this] { Playback_->Stop(); });
         flash().Pause();
         // FormDestroy's save, done while the window can still show a failure.
         SaveSettingsOnExit();
@@ -740,7 +766,7 @@ void TMainForm::ReshowFlash() {
 
 void TMainForm::SetCaption(const std::string& Caption) {
     Caption_ = QString::fromStdString(Caption);
-    setWindowTitle(Caption_);
+    setWindowTitle(QString::fromStdString(TrTitle(Caption_.toStdString())));
 }
 
 void TMainForm::BindFlash() {

@@ -114,6 +114,8 @@ public:
     QToolButton* tlbtnZoomOut = nullptr;
     QSpinBox* sedtZoomPercent = nullptr;
     QComboBox* cmbMediaType = nullptr;
+    // The kind chosen in cmbMediaType: its own (untranslated) name, "OAVI媒体" or "OFlash媒体".
+    std::string MediaKind() const;
     QComboBox* cmbLMSet = nullptr;
     QGroupBox* gbShow = nullptr;
     QWidget* pnlShow = nullptr;

@@ -94,7 +94,7 @@ void TMainForm::acSettingExecute() {
         if (!(SamplingGridArea() == sampling().SimplingArea))
             sampling().ApplySamplingArea(SamplingGridArea());
         sampling().TargetArea = target;
-        Settings_->SetOAVIMode(IsOAVIKind(cmbMediaType->currentText().toStdString()));
+        Settings_->SetOAVIMode(IsOAVIKind(MediaKind()));
         Settings_->LoadFromSettings();
         Settings_->Open();
         Root_->PublicObject->GUIComponent->LMSetControl->GUI->RefreshFlash();
@@ -141,7 +141,7 @@ void TMainForm::acRectExecute() {
 void TMainForm::acRectColorExecute() {
     if (!Playback_)
         return;
-    const QColor color = QColorDialog::getColor(Qt::red, this, QString::fromUtf8("边框颜色"));
+    const QColor color = QColorDialog::getColor(Qt::red, this, tr("边框颜色"));
     if (color.isValid())
         Playback_->SetSamplingRectColor(color);
 }

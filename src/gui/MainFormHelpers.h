@@ -7,6 +7,7 @@
 #include "oflash/FlashComponentUnit.h"
 #include "settings/SystemParameterUnit.h"
 
+#include <QCoreApplication>
 #include <exception>
 #include <string>
 
@@ -14,7 +15,9 @@ template <class F> void TMainForm::guarded(const char* Command, F&& Body) {
     try {
         Body();
     } catch (const std::exception& e) {
-        Root_->PublicFunction->ShowMessageBox(std::string(Command) + "：" + e.what(),
+        Root_->PublicFunction->ShowMessageBox(QCoreApplication::translate("TMainForm", "%1：%2")
+                                                  .arg(tr(Command), QString::fromUtf8(e.what()))
+                                                  .toStdString(),
                                               "OndrelMediaMaker", MbIconError);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,8 +44,11 @@ QMessageBox::ButtonRole roleOf(int Result) {
 
 QMessageBox* CreateMessageBox(QWidget* Parent, const TMessageBoxRequest& Request) {
     auto* box = new QMessageBox(Parent);
-    box->setWindowTitle(QString::fromStdString(Request.Caption));
-    box->setText(QString::fromStdString(Request.Text));
+    // Captions and fixed texts are source texts of the translation context "MessageBox";
+    // a text that has no translation there (a message composed and translated where it
+    // was made, the program's name) shows as it stands.
+    box->setWindowTitle(QCoreApplication::translate("MessageBox", Request.Caption.c_str()));
+    box->setText(QCoreApplication::translate("MessageBox", Request.Text.c_str()));
     box->setIcon(qtIcon(MessageBoxIcon(Request.Flags)));
     QFont font = box->font();
     font.setPointSize(10);
@@ -53,7 +57,8 @@ QMessageBox* CreateMessageBox(QWidget* Parent, const TMessageBoxRequest& Request
     QAbstractButton* first = nullptr;
     for (const TMessageBoxButton& button : MessageBoxButtons(Request.Flags)) {
         QPushButton* push =
-            box->addButton(QString::fromStdString(button.Caption), roleOf(button.Result));
+            box->addButton(QCoreApplication::translate("MessageBox", button.Caption.c_str()),
+                           roleOf(button.Result));
         push->setProperty("result", button.Result);
         if (!first)
             first = push;

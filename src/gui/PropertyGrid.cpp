@@ -1,6 +1,7 @@
 #include "gui/PropertyGrid.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,8 +41,9 @@ int TPropertyGrid::AddSpinRow(const TSpinRowRule& Rule) {
     // A value typed beyond a bound ends at that bound.
     editor->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     editor->setKeyboardTracking(true); // posts at once, as the area rectangle follows it
-    const int index = addRow(TRowKind::Spin, QString::fromStdString(Rule.Caption),
-                             QString::fromStdString(Rule.Hint()), editor, Rule);
+    const int index =
+        addRow(TRowKind::Spin, QCoreApplication::translate("GridRow", Rule.Caption.c_str()),
+               QString::fromStdString(Rule.Hint()), editor, Rule);
     connect(editor, &QSpinBox::valueChanged, this, [this, index] { Q_EMIT RowEdited(index); });
     return index;
 }
@@ -49,7 +51,10 @@ int TPropertyGrid::AddSpinRow(const TSpinRowRule& Rule) {
 int TPropertyGrid::AddComboRow(const QString& Caption, const QString& Hint,
                                const QStringList& Items) {
     auto* editor = new QComboBox(this);
-    editor->addItems(Items);
+    // Each item shows its translation (context "Choice") and keeps its own text as data,
+    // which Text and SetText work with.
+    for (const QString& item : Items)
+        editor->addItem(QCoreApplication::translate("Choice", item.toUtf8().constData()), item);
     editor->setCurrentIndex(Items.isEmpty() ? -1 : 0);
     const int index = addRow(TRowKind::Combo, Caption, Hint, editor);
     connect(editor, &QComboBox::currentIndexChanged, this,
@@ -113,7 +118,8 @@ void TPropertyGrid::SetSpinRule(int Row, const TSpinRowRule& Rule) {
     QSignalBlocker block(editor);
     editor->setRange(Rule.Minimum, Rule.Maximum);
     editor->setValue(value);
-    Rows_[size_t(Row)].Caption->setText(QString::fromStdString(Rule.Caption));
+    Rows_[size_t(Row)].Caption->setText(
+        QCoreApplication::translate("GridRow", Rule.Caption.c_str()));
     SetRowHint(Row, QString::fromStdString(Rule.Hint()));
 }
 
@@ -133,8 +139,10 @@ void TPropertyGrid::SetValue(int Row, int Value) {
 }
 
 QString TPropertyGrid::Text(int Row) const {
-    if (QComboBox* box = combo(Row))
-        return box->currentText();
+    if (QComboBox* box = combo(Row)) {
+        const QVariant item = box->currentData();
+        return item.isValid() ? item.toString() : box->currentText();
+    }
     if (QLineEdit* edit = line(Row))
         return edit->text();
     return QString::number(Value(Row));
@@ -142,7 +150,9 @@ QString TPropertyGrid::Text(int Row) const {
 
 void TPropertyGrid::SetText(int Row, const QString& Text) {
     if (QComboBox* box = combo(Row)) {
-        const int index = box->findText(Text.trimmed(), Qt::MatchFixedString);
+        int index = box->findData(Text.trimmed(), Qt::UserRole, Qt::MatchFixedString);
+        if (index < 0)
+            index = box->findText(Text.trimmed(), Qt::MatchFixedString);
         if (index >= 0) {
             QSignalBlocker block(box);
             box->setCurrentIndex(index);

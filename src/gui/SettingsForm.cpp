@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,7 +33,9 @@ namespace {
 QStringList toList(const std::vector<std::string>& items) {
     QStringList list;
     for (const std::string& item : items)
-        list << QString::fromStdString(item);
+        // Named choices are source texts of the translation context "Choice"; numbers
+        // have no translation and stay as they are.
+        list << QCoreApplication::translate("Choice", item.c_str());
     return list;
 }
 
@@ -61,8 +64,8 @@ QWidget* page(const char* name) {
     return widget;
 }
 
-QLabel* label(QWidget* parent, const char* text) {
-    return new QLabel(QString::fromUtf8(text), parent);
+QLabel* label(QWidget* parent, const QString& text) {
+    return new QLabel(text, parent);
 }
 
 // Selects the item whose text is Value; no selection when there is none.
@@ -108,7 +111,7 @@ TLMSetControl& TSettingsForm::setControl() const {
 }
 
 TSettingsForm::TSettingsForm(TPublic& Root, QWidget* Owner) : QDialog(Owner), Root_(Root) {
-    setWindowTitle(QString::fromUtf8("参数设置"));
+    setWindowTitle(tr("参数设置"));
     setFixedSize(398, 327);
     QFont font = this->font();
     font.setPixelSize(12);
@@ -121,7 +124,7 @@ TSettingsForm::TSettingsForm(TPublic& Root, QWidget* Owner) : QDialog(Owner), Ro
     ResetAreas();
     LoadFromSettings();
     PgcMediaTranslate->setCurrentIndex(0);
-    lblDeclaration->setText(QString::fromUtf8("(波特率越大,声音质量越好,但声音文件也越大)"));
+    lblDeclaration->setText(tr("(波特率越大,声音质量越好,但声音文件也越大)"));
 }
 
 void TSettingsForm::buildPages() {
@@ -133,8 +136,8 @@ void TSettingsForm::buildPages() {
 
     tbsOFlash = page("tbsOFlash");
     tbsOMV = page("tbsOMV");
-    PgcMediaTranslate->addTab(tbsOFlash, QString::fromUtf8("OFLASH转换设置"));
-    PgcMediaTranslate->addTab(tbsOMV, QString::fromUtf8("OAVI转换设置"));
+    PgcMediaTranslate->addTab(tbsOFlash, tr("OFLASH转换设置"));
+    PgcMediaTranslate->addTab(tbsOMV, tr("OAVI转换设置"));
     pgcOFlash = new QTabWidget(tbsOFlash);
     (new QVBoxLayout(tbsOFlash))->addWidget(pgcOFlash);
     pgcOAVI = new QTabWidget(tbsOMV);
@@ -144,15 +147,14 @@ void TSettingsForm::buildPages() {
     tbsSample = page("tbsSample");
     {
         auto* grid = new QGridLayout(tbsSample);
-        grid->addWidget(label(tbsSample, "每秒采样图片"), 0, 0);
+        grid->addWidget(label(tbsSample, tr("每秒采样图片")), 0, 0);
         cbImageSimplingTimeSpace = comboOf(tbsSample, FlashPictureRates());
         grid->addWidget(cbImageSimplingTimeSpace, 0, 1);
-        grid->addWidget(label(tbsSample, "张"), 0, 2);
-        rbAlwaysSoundSimpling =
-            new QRadioButton(QString::fromUtf8("录制整个动画的声音"), tbsSample);
-        rbSoundSimplingTimeSpace = new QRadioButton(QString::fromUtf8("声音采样间隔"), tbsSample);
+        grid->addWidget(label(tbsSample, tr("张")), 0, 2);
+        rbAlwaysSoundSimpling = new QRadioButton(tr("录制整个动画的声音"), tbsSample);
+        rbSoundSimplingTimeSpace = new QRadioButton(tr("声音采样间隔"), tbsSample);
         cbSoundSimplingTimeSpace = comboOf(tbsSample, SoundIntervals());
-        lblSoundUnit = label(tbsSample, "秒");
+        lblSoundUnit = label(tbsSample, tr("秒"));
         grid->addWidget(rbAlwaysSoundSimpling, 1, 0, 1, 3);
         grid->addWidget(rbSoundSimplingTimeSpace, 2, 0);
         grid->addWidget(cbSoundSimplingTimeSpace, 2, 1);
@@ -163,40 +165,40 @@ void TSettingsForm::buildPages() {
             connect(button, &QRadioButton::toggled, this,
                     &TSettingsForm::rbSoundSimplingTimeSpaceClick);
     }
-    pgcOFlash->addTab(tbsSample, QString::fromUtf8("采样设置"));
+    pgcOFlash->addTab(tbsSample, tr("采样设置"));
 
     // 录音设置.
     tbsRecordSound = page("tbsRecordSound");
     {
         auto* grid = new QGridLayout(tbsRecordSound);
-        grid->addWidget(label(tbsRecordSound, "声音文件波特率："), 0, 0);
+        grid->addWidget(label(tbsRecordSound, tr("声音文件波特率：")), 0, 0);
         cmbBaudRate = comboOf(tbsRecordSound, BaudRates());
         grid->addWidget(cmbBaudRate, 0, 1);
         grid->addWidget(label(tbsRecordSound, "KBPS"), 0, 2);
         lblDeclaration = new QLabel(tbsRecordSound);
         lblDeclaration->setWordWrap(true);
         grid->addWidget(lblDeclaration, 1, 0, 1, 3);
-        grid->addWidget(label(tbsRecordSound, "录音音量"), 2, 0);
+        grid->addWidget(label(tbsRecordSound, tr("录音音量")), 2, 0);
         tbVolume = trackBar(tbsRecordSound);
         grid->addWidget(tbVolume, 2, 1, 1, 2);
         grid->setRowStretch(3, 1);
     }
-    pgcOFlash->addTab(tbsRecordSound, QString::fromUtf8("录音设置"));
+    pgcOFlash->addTab(tbsRecordSound, tr("录音设置"));
 
     // 脚本设置.
     tbsScript = page("tbsScript");
     vgScript = new TPropertyGrid(tbsScript);
     (new QVBoxLayout(tbsScript))->addWidget(vgScript);
-    pgcOFlash->addTab(tbsScript, QString::fromUtf8("脚本设置"));
+    pgcOFlash->addTab(tbsScript, tr("脚本设置"));
 
     // 截图设置.
     tbsRect = page("tbsRect");
     {
         auto* columnRect = new QVBoxLayout(tbsRect);
-        auto* samplingBox = new QGroupBox(QString::fromUtf8("采样区域"), tbsRect);
+        auto* samplingBox = new QGroupBox(tr("采样区域"), tbsRect);
         vgSimplingArea = new TPropertyGrid(samplingBox);
         (new QVBoxLayout(samplingBox))->addWidget(vgSimplingArea);
-        auto* targetBox = new QGroupBox(QString::fromUtf8("目标区域"), tbsRect);
+        auto* targetBox = new QGroupBox(tr("目标区域"), tbsRect);
         vgTargetArea = new TPropertyGrid(targetBox);
         (new QVBoxLayout(targetBox))->addWidget(vgTargetArea);
         auto* row = new QHBoxLayout;
@@ -204,40 +206,40 @@ void TSettingsForm::buildPages() {
         row->addWidget(targetBox);
         columnRect->addLayout(row);
     }
-    pgcOFlash->addTab(tbsRect, QString::fromUtf8("截图设置"));
+    pgcOFlash->addTab(tbsRect, tr("截图设置"));
 
     // 机型设置.
     tbsOAVILMSet = page("tbsOAVILMSet");
     {
         auto* columnModel = new QVBoxLayout(tbsOAVILMSet);
-        auto* modelBox = new QGroupBox(QString::fromUtf8("机型设置"), tbsOAVILMSet);
+        auto* modelBox = new QGroupBox(tr("机型设置"), tbsOAVILMSet);
         vgOaviVideoLMset = new TPropertyGrid(modelBox);
         (new QVBoxLayout(modelBox))->addWidget(vgOaviVideoLMset);
-        auto* outputBox = new QGroupBox(QString::fromUtf8("视频输出设置"), tbsOAVILMSet);
+        auto* outputBox = new QGroupBox(tr("视频输出设置"), tbsOAVILMSet);
         vgOaviVideoSet = new TPropertyGrid(outputBox);
         (new QVBoxLayout(outputBox))->addWidget(vgOaviVideoSet);
         columnModel->addWidget(modelBox);
         columnModel->addWidget(outputBox);
     }
-    pgcOAVI->addTab(tbsOAVILMSet, QString::fromUtf8("机型设置"));
+    pgcOAVI->addTab(tbsOAVILMSet, tr("机型设置"));
 
     // 视频设置.
     tbsOaviVideoSetting = page("tbsOaviVideoSetting");
     {
         auto* grid = new QGridLayout(tbsOaviVideoSetting);
-        grid->addWidget(label(tbsOaviVideoSetting, "视频质量"), 0, 0);
+        grid->addWidget(label(tbsOaviVideoSetting, tr("视频质量")), 0, 0);
         cmbCompressionQuality = comboOf(tbsOaviVideoSetting, CompressionQualities());
         grid->addWidget(cmbCompressionQuality, 0, 1);
-        lblPlaySpeed = label(tbsOaviVideoSetting, "每秒播放帧数");
+        lblPlaySpeed = label(tbsOaviVideoSetting, tr("每秒播放帧数"));
         cmbPlaySpeed = comboOf(tbsOaviVideoSetting, PlaySpeeds());
         grid->addWidget(lblPlaySpeed, 1, 0);
         grid->addWidget(cmbPlaySpeed, 1, 1);
-        lblVideoType = label(tbsOaviVideoSetting, "影音类型");
+        lblVideoType = label(tbsOaviVideoSetting, tr("影音类型"));
         cmbVideoType = comboOf(tbsOaviVideoSetting, VideoTypes());
         grid->addWidget(lblVideoType, 2, 0);
         grid->addWidget(cmbVideoType, 2, 1);
-        lblExistSrt = label(tbsOaviVideoSetting, "字幕有无");
-        chkExistSrt = new QCheckBox(QString::fromUtf8("有字幕"), tbsOaviVideoSetting);
+        lblExistSrt = label(tbsOaviVideoSetting, tr("字幕有无"));
+        chkExistSrt = new QCheckBox(tr("有字幕"), tbsOaviVideoSetting);
         grid->addWidget(lblExistSrt, 3, 0);
         grid->addWidget(chkExistSrt, 3, 1);
         grid->addWidget(new QLabel(tr("画面比例"), tbsOaviVideoSetting), 4, 0);
@@ -256,28 +258,28 @@ void TSettingsForm::buildPages() {
         grid->setRowStretch(5, 1);
         grid->setColumnStretch(2, 1);
     }
-    pgcOAVI->addTab(tbsOaviVideoSetting, QString::fromUtf8("视频设置"));
+    pgcOAVI->addTab(tbsOaviVideoSetting, tr("视频设置"));
 
     // 音频设置.
     tbsSoundSetting = page("tbsSoundSetting");
     {
         auto* grid = new QGridLayout(tbsSoundSetting);
-        grid->addWidget(label(tbsSoundSetting, "声道数目"), 0, 0);
+        grid->addWidget(label(tbsSoundSetting, tr("声道数目")), 0, 0);
         cbChannels = comboOf(tbsSoundSetting, ChannelNames());
         grid->addWidget(cbChannels, 0, 1);
-        auto* note = label(tbsSoundSetting, "注意：此功能对少数DIVX压缩过的AVI音频无效。");
+        auto* note = label(tbsSoundSetting, tr("注意：此功能对少数DIVX压缩过的AVI音频无效。"));
         note->setWordWrap(true);
         grid->addWidget(note, 1, 0, 1, 3);
-        grid->addWidget(label(tbsSoundSetting, "采样率(b/s)"), 2, 0);
+        grid->addWidget(label(tbsSoundSetting, tr("采样率(b/s)")), 2, 0);
         cbSampleRate = comboOf(tbsSoundSetting, SampleRates());
         grid->addWidget(cbSampleRate, 2, 1);
-        grid->addWidget(label(tbsSoundSetting, "波特率(Kb/s)"), 3, 0);
+        grid->addWidget(label(tbsSoundSetting, tr("波特率(Kb/s)")), 3, 0);
         cbBitRate = comboOf(tbsSoundSetting, BitRates());
         grid->addWidget(cbBitRate, 3, 1);
-        auto* recordLabel = label(tbsSoundSetting, "最长采样时间：");
+        auto* recordLabel = label(tbsSoundSetting, tr("最长采样时间："));
         cmbRecordTime = comboOf(tbsSoundSetting, RecordTimes());
-        cmbRecordTime->setToolTip(QString::fromUtf8("采样时间超过此时间，系统自动停止录音"));
-        auto* minutes = label(tbsSoundSetting, "分钟");
+        cmbRecordTime->setToolTip(tr("采样时间超过此时间，系统自动停止录音"));
+        auto* minutes = label(tbsSoundSetting, tr("分钟"));
         grid->addWidget(recordLabel, 4, 0);
         grid->addWidget(cmbRecordTime, 4, 1);
         grid->addWidget(minutes, 4, 2);
@@ -288,7 +290,7 @@ void TSettingsForm::buildPages() {
         grid->setRowStretch(5, 1);
         grid->setColumnStretch(3, 1);
     }
-    pgcOAVI->addTab(tbsSoundSetting, QString::fromUtf8("音频设置"));
+    pgcOAVI->addTab(tbsSoundSetting, tr("音频设置"));
 
     // The two hidden pages: never shown, loaded and saved all the same.
     tbsOAVIRecordSound = page("tbsOAVIRecordSound");
@@ -302,37 +304,37 @@ void TSettingsForm::buildPages() {
     tbsOAVISamplingSet->hide();
     tbsOAVISamplingSet->setEnabled(false);
     cmbOaviImageSamplingNumber = comboOf(tbsOAVISamplingSet, OAVIPictureRates());
-    auto* scene = new QGroupBox(QString::fromUtf8("场景选择"), tbsOAVISamplingSet);
+    auto* scene = new QGroupBox(tr("场景选择"), tbsOAVISamplingSet);
     cmbVideoCompress = comboOf(scene, SceneKinds());
 
     // 附加设置.
     tbsOAVIAddSetting = page("tbsOAVIAddSetting");
     {
         auto* columnAdd = new QVBoxLayout(tbsOAVIAddSetting);
-        auto* delay = new QGroupBox(QString::fromUtf8("延时设置"), tbsOAVIAddSetting);
+        auto* delay = new QGroupBox(tr("延时设置"), tbsOAVIAddSetting);
         auto* delayGrid = new QGridLayout(delay);
-        delayGrid->addWidget(label(delay, "每帧微调时间"), 0, 0);
+        delayGrid->addWidget(label(delay, tr("每帧微调时间")), 0, 0);
         spTime = new QSpinBox(delay);
         spTime->setRange(-5000, 5000);
         spTime->setSingleStep(10);
         delayGrid->addWidget(spTime, 0, 1);
-        delayGrid->addWidget(label(delay, "毫秒(ms)"), 0, 2);
-        auto* delayNote = label(delay, "注意：此功能特别用于那些语音与画面不同步的情况。");
+        delayGrid->addWidget(label(delay, tr("毫秒(ms)")), 0, 2);
+        auto* delayNote = label(delay, tr("注意：此功能特别用于那些语音与画面不同步的情况。"));
         delayNote->setWordWrap(true);
         delayGrid->addWidget(delayNote, 1, 0, 1, 3);
-        auto* power = new QGroupBox(QString::fromUtf8("省电设置"), tbsOAVIAddSetting);
+        auto* power = new QGroupBox(tr("省电设置"), tbsOAVIAddSetting);
         auto* powerGrid = new QGridLayout(power);
-        powerGrid->addWidget(label(power, "转换结束后关机"), 0, 0);
-        ckbShutDown = new QCheckBox(QString::fromUtf8("是"), power);
+        powerGrid->addWidget(label(power, tr("转换结束后关机")), 0, 0);
+        ckbShutDown = new QCheckBox(tr("是"), power);
         powerGrid->addWidget(ckbShutDown, 0, 1);
-        auto* powerNote = label(power, "注意：此功能启用后将在转换结束后自动强制关机。");
+        auto* powerNote = label(power, tr("注意：此功能启用后将在转换结束后自动强制关机。"));
         powerNote->setWordWrap(true);
         powerGrid->addWidget(powerNote, 1, 0, 1, 3);
         columnAdd->addWidget(delay);
         columnAdd->addWidget(power);
         columnAdd->addStretch(1);
     }
-    pgcOAVI->addTab(tbsOAVIAddSetting, QString::fromUtf8("附加设置"));
+    pgcOAVI->addTab(tbsOAVIAddSetting, tr("附加设置"));
 
     // Disabled pages show their values but take no input.
     for (QWidget* disabled :
@@ -346,9 +348,9 @@ void TSettingsForm::buildPages() {
 
     auto* bottom = new QWidget(this);
     bottom->setFixedHeight(41);
-    btnDefault = new QPushButton(QString::fromUtf8("默认值"), bottom);
-    btnOK = new QPushButton(QString::fromUtf8("确定"), bottom);
-    btnCancel = new QPushButton(QString::fromUtf8("取消"), bottom);
+    btnDefault = new QPushButton(tr("默认值"), bottom);
+    btnOK = new QPushButton(tr("确定"), bottom);
+    btnCancel = new QPushButton(tr("取消"), bottom);
     int left = 82;
     for (QPushButton* button : {btnDefault, btnOK, btnCancel}) {
         button->setGeometry(left, 8, 70, 25);
@@ -391,12 +393,10 @@ void TSettingsForm::SetOAVIMode(bool Value) {
 
 void TSettingsForm::BuildScriptRows() {
     if (vgScript->IsEmpty()) {
-        vgScript->AddComboRow(QString::fromUtf8("适用机型"), QString::fromUtf8("目前适用机型种类"),
-                              toList(ModelNames()));
-        vgScript->AddTextRow(QString::fromUtf8("设置内部文件名"),
-                             QString::fromUtf8("允许最多输入32字节。不含空格和特殊字符。"),
+        vgScript->AddComboRow(tr("适用机型"), tr("目前适用机型种类"), toList(ModelNames()));
+        vgScript->AddTextRow(tr("设置内部文件名"), tr("允许最多输入32字节。不含空格和特殊字符。"),
                              CoursewareNameLimit);
-        vgScript->AddComboRow(QString::fromUtf8("课件类型"), QString::fromUtf8("课件类型"),
+        vgScript->AddComboRow(tr("课件类型"), tr("课件类型"),
                               {QString::fromUtf8(DefaultCourseType)});
         vgScript->SetCaptionWidth(150);
     }
@@ -407,8 +407,7 @@ void TSettingsForm::BuildScriptRows() {
 
 void TSettingsForm::BuildOAVIModelRow() {
     if (vgOaviVideoLMset->IsEmpty()) {
-        vgOaviVideoLMset->AddComboRow(QString::fromUtf8("适用机型"),
-                                      QString::fromUtf8("目前适用机型种类"),
+        vgOaviVideoLMset->AddComboRow(tr("适用机型"), tr("目前适用机型种类"),
                                       toList(sampling().OAVIModels));
         vgOaviVideoLMset->SetCaptionWidth(160);
     }
@@ -434,8 +433,10 @@ void TSettingsForm::BuildOutputRows() {
     const TLMSetConst* set = modelSet();
     const int width = set && set->VideoInfo ? set->VideoInfo->VideoWidth : 320;
     const int height = set && set->VideoInfo ? set->VideoInfo->VideoHeight : 240;
-    const TSpinRowRule rules[] = {{"输出视频宽度", "输出视频宽度", 1, width},
-                                  {"输出视频高度", "输出视频高度", 1, height}};
+    const TSpinRowRule rules[] = {{QT_TRANSLATE_NOOP("GridRow", "输出视频宽度"),
+                                   QT_TRANSLATE_NOOP("GridRow", "输出视频宽度"), 1, width},
+                                  {QT_TRANSLATE_NOOP("GridRow", "输出视频高度"),
+                                   QT_TRANSLATE_NOOP("GridRow", "输出视频高度"), 1, height}};
     for (int row = 0; row < 2; ++row) {
         if (vgOaviVideoSet->RowCount() <= row)
             vgOaviVideoSet->AddSpinRow(rules[row]);
@@ -721,8 +722,9 @@ void TSettingsForm::btnOKClick() {
         SaveToSettings();
     } catch (const std::exception& e) {
         // The dialog stays open, so the values can be saved once the file is writable.
-        TPublicFunction().ShowMessageBox(std::string("设置未能保存：") + e.what(), "参数设置",
-                                         MbOk | MbIconError);
+        TPublicFunction().ShowMessageBox(
+            tr("设置未能保存：%1").arg(QString::fromUtf8(e.what())).toStdString(),
+            tr("参数设置").toStdString(), MbOk | MbIconError);
         return;
     }
     accept();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QtGlobal>
 #include <functional>
 
 class QWidget;
@@ -17,7 +18,11 @@ public:
     TStatusBarControl(QLabel* BottomLeft, QWidget* BottomClient);
     ~TStatusBarControl() override;
 
-    static constexpr const char* IdleText = "操作状态：待编辑状态";
+    // The text as shown: a fixed text of the engine (a source text of the translation
+    // context "Status") translated; a text composed and translated where it was made
+    // stays as it is.
+    static QString Shown(const std::string& Text);
+    static constexpr const char* IdleText = QT_TRANSLATE_NOOP("StatusBar", "操作状态：待编辑状态");
     // How long a message shown with AutoRestore stays before the idle text comes back.
     int RestoreMs = 8000;
 

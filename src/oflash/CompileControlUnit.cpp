@@ -1,4 +1,5 @@
 #include "oflash/CompileControlUnit.h"
+#include "base/Translate.h"
 
 #include "container/uGbkText.h"
 #include "oflash/ExecuteExeUnit.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QTimer>
+#include <QtGlobal>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -59,7 +61,7 @@ void TOutCompileHint::HandleCompilerMessage(const std::string& Text, int Code) {
             AddLine(Text);
         break;
     case MessageWarning:
-        Port_.ShowWarning(Text, "警告");
+        Port_.ShowWarning(Text, QT_TRANSLATE_NOOP("MessageBox", "警告"));
         break;
     default:
         AddLine(Text);
@@ -68,7 +70,7 @@ void TOutCompileHint::HandleCompilerMessage(const std::string& Text, int Code) {
 }
 
 void TOutCompileHint::CompileFinished() {
-    Port_.ShowStatus("编译完成!");
+    Port_.ShowStatus(Tr(QCoreApplication::translate("OFlash", "编译完成!")));
 }
 
 // ---- TCompileControl ---------------------------------------------------------------------
@@ -219,7 +221,7 @@ void TCompileControl::Finish() {
     if (R.Succeeded())
         CompileHint_.CompileFinished();
     else
-        CompileHint_.Port().ShowStatus("编译失败!");
+        CompileHint_.Port().ShowStatus(Tr(QCoreApplication::translate("OFlash", "编译失败!")));
     LastResult_ = R;
     Run.reset();
     if (OnFinished)

@@ -1,4 +1,5 @@
 #include "oflash/CreateIntegralCodeUnit.h"
+#include "base/Translate.h"
 
 #include "container/uGbkText.h"
 #include "settings/ScriptParameterUnit.h"
@@ -12,10 +13,16 @@ std::string ScriptGbk(const std::string& Utf8, const std::string& What) {
     try {
         Gbk = Utf8ToGbk(Utf8);
     } catch (const std::exception&) {
-        throw EScriptError(What + " is not valid UTF-8 text: " + Utf8);
+        throw EScriptError(
+            Tr(QCoreApplication::translate("OFlash", "%1 is not valid UTF-8 text: %2")
+                   .arg(Q(What))
+                   .arg(Q(Utf8))));
     }
     if (GbkToUtf8(Gbk) != Utf8)
-        throw EScriptError(What + " has a character the GBK code page cannot hold: " + Utf8);
+        throw EScriptError(Tr(QCoreApplication::translate(
+                                  "OFlash", "%1 has a character the GBK code page cannot hold: %2")
+                                  .arg(Q(What))
+                                  .arg(Q(Utf8))));
     return Gbk;
 }
 

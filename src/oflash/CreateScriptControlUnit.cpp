@@ -1,4 +1,5 @@
 #include "oflash/CreateScriptControlUnit.h"
+#include "base/Translate.h"
 
 #include "codec/uStream.h"
 
@@ -12,7 +13,7 @@ std::string TCreateScriptControl::BuildScript(const TScriptParameter& Params,
 void TCreateScriptControl::CreateScript(const TScriptParameter& Params,
                                         const TFlashResObjectList& List, int X, int Y) {
     if (ScriptFileName.empty())
-        throw EScriptError("no script file name given");
+        throw EScriptError(Tr(QCoreApplication::translate("OFlash", "no script file name given")));
     const std::string Bytes = BuildScript(Params, List, X, Y);
     try {
         WriteWholeFileAtomic(ScriptFileName, Bytes.data(), Bytes.size());

@@ -1,4 +1,5 @@
 #include "oflash/FlashResObjectListUnit.h"
+#include "base/Translate.h"
 
 #include <stdexcept>
 #include <string>
@@ -14,13 +15,15 @@ void TFlashResObjectList::Clear() {
 
 void TFlashResObjectList::Delete(int Index) {
     if (Index < 0 || Index >= Count())
-        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
+        throw std::out_of_range(
+            Tr(QCoreApplication::translate("OFlash", "List index out of bounds (%1)").arg(Index)));
     FItems.erase(FItems.begin() + Index);
 }
 
 TFlashResObject* TFlashResObjectList::Items(int Index) const {
     if (Index < 0 || Index >= Count())
-        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
+        throw std::out_of_range(
+            Tr(QCoreApplication::translate("OFlash", "List index out of bounds (%1)").arg(Index)));
     return FItems[static_cast<size_t>(Index)].get();
 }
 

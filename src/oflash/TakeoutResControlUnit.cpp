@@ -1,4 +1,5 @@
 #include "oflash/TakeoutResControlUnit.h"
+#include "base/Translate.h"
 
 #include "oflash/CreateSamplingCodeUnit.h"
 #include "oflash/FlashComponentUnit.h"
@@ -100,22 +101,33 @@ void TTakeoutResControl::LoadParameters() {
 bool TTakeoutResControl::CheckSettings(std::string& Why) {
     const std::string& Ini = Context_.System.IniFileName;
     if (ImageInterval <= 0) {
-        Why = Ini + ": [SamplingParameter] ImageSimplingTimeSpace must be more than 0 ms (it is " +
-              std::to_string(ImageInterval) + ")";
+        Why = Tr(
+            QCoreApplication::translate(
+                "OFlash",
+                "%1: [SamplingParameter] ImageSimplingTimeSpace must be more than 0 ms (it is %2)")
+                .arg(Q(Ini))
+                .arg(ImageInterval));
         return false;
     }
     if (SoundInterval <= 0) {
-        Why = Ini + ": [SamplingParameter] SoundSimplingTimeSpace must be more than 0 ms (it is " +
-              std::to_string(SoundInterval) + ")";
+        Why = Tr(
+            QCoreApplication::translate(
+                "OFlash",
+                "%1: [SamplingParameter] SoundSimplingTimeSpace must be more than 0 ms (it is %2)")
+                .arg(Q(Ini))
+                .arg(SoundInterval));
         return false;
     }
     TCutImage& Cut = ImageThread.Control.CutImage;
     Cut.FramePenWidth = FramePenWidth;
     Cut.CalcRect();
     if (Cut.SourceWidth < 1 || Cut.SourceHeight < 1) {
-        Why = Ini + ": the sampling area [SimplingArea] leaves no picture (" +
-              std::to_string(Cut.SourceWidth) + "x" + std::to_string(Cut.SourceHeight) +
-              " pixels inside the sampling frame)";
+        Why = Tr(QCoreApplication::translate("OFlash",
+                                             "%1: the sampling area [SimplingArea] leaves no "
+                                             "picture (%2x%3 pixels inside the sampling frame)")
+                     .arg(Q(Ini))
+                     .arg(Cut.SourceWidth)
+                     .arg(Cut.SourceHeight));
         return false;
     }
     TSamplingParameter& Sampling = *Context_.System.SamplingParameter;
@@ -124,11 +136,16 @@ bool TTakeoutResControl::CheckSettings(std::string& Why) {
     if (T.Width <= 0 || T.Height <= 0 || T.Left < 0 || T.Top < 0 ||
         int64_t(T.Left) + T.Width > Sampling.TargetMaxWidth ||
         int64_t(T.Top) + T.Height > Sampling.TargetMaxHeight) {
-        Why = Ini + ": the target area [TargetArea] Left " + std::to_string(T.Left) + ", Top " +
-              std::to_string(T.Top) + ", Width " + std::to_string(T.Width) + ", Height " +
-              std::to_string(T.Height) + " does not fit the device screen of " +
-              std::to_string(Sampling.TargetMaxWidth) + "x" +
-              std::to_string(Sampling.TargetMaxHeight);
+        Why = Tr(QCoreApplication::translate(
+                     "OFlash", "%1: the target area [TargetArea] Left %2, Top %3, Width %4, Height "
+                               "%5 does not fit the device screen of %6x%7")
+                     .arg(Q(Ini))
+                     .arg(T.Left)
+                     .arg(T.Top)
+                     .arg(T.Width)
+                     .arg(T.Height)
+                     .arg(Sampling.TargetMaxWidth)
+                     .arg(Sampling.TargetMaxHeight));
         return false;
     }
     return true;
@@ -167,7 +184,9 @@ bool TTakeoutResControl::PrepareFolders(std::string& Why) {
         TCreateSamplingCode::CheckedGbkPath(SoundFolder + "/0_0.Mp3");
         TCreateSamplingCode::CheckedGbkPath(Context_.System.GetScriptFileName());
     } catch (const std::exception& E) {
-        Why = std::string(E.what()) + "; move the movie to a folder whose path has none";
+        Why = Tr(QCoreApplication::translate("OFlash",
+                                             "%1; move the movie to a folder whose path has none")
+                     .arg(Q(std::string(E.what()))));
         return false;
     }
 
@@ -178,14 +197,20 @@ bool TTakeoutResControl::PrepareFolders(std::string& Why) {
     const std::string Movie = ExtractFileName(SourceFile);
     if (fs::exists(Work)) {
         if (!fs::is_directory(Work)) {
-            Why = WorkFolder + " is in the way of the work folder: it is not a folder we created";
+            Why = Tr(
+                QCoreApplication::translate(
+                    "OFlash", "%1 is in the way of the work folder: it is not a folder we created")
+                    .arg(Q(WorkFolder)));
             return false;
         }
         // Only a folder an earlier run of this movie made (and marked) is ours to clear:
         // files in any other folder of that name are the author's, whatever their names.
         if (ReadMark(Mark) != Movie) {
-            Why = WorkFolder + " already exists and was not made by a run of " + Movie +
-                  "; move it away or rename the movie (nothing was deleted)";
+            Why = Tr(QCoreApplication::translate(
+                         "OFlash", "%1 already exists and was not made by a run of %2; move it "
+                                   "away or rename the movie (nothing was deleted)")
+                         .arg(Q(WorkFolder))
+                         .arg(Q(Movie)));
             return false;
         }
         auto Scan = [&](const std::string& Folder, auto Own) -> bool {
@@ -194,16 +219,20 @@ bool TTakeoutResControl::PrepareFolders(std::string& Why) {
                 const std::string Name = It->path().filename().string();
                 const bool IsFile = It->symlink_status(E).type() == fs::file_type::regular;
                 if (!Own(Name, IsFile)) {
-                    Why = It->path().string() + " is in the work folder of " + SourceFile +
-                          " but was not made by a run of this movie; move it away (nothing was "
-                          "deleted)";
+                    Why = Tr(QCoreApplication::translate(
+                                 "OFlash", "%1 is in the work folder of %2 but was not made by a "
+                                           "run of this movie; move it away (nothing was deleted)")
+                                 .arg(Q(It->path().string()))
+                                 .arg(Q(SourceFile)));
                     return false;
                 }
                 if (IsFile)
                     Remove.push_back(It->path());
             }
             if (E) {
-                Why = Folder + ": cannot read the folder (" + E.message() + ")";
+                Why = Tr(QCoreApplication::translate("OFlash", "%1: cannot read the folder (%2)")
+                             .arg(Q(Folder))
+                             .arg(Q(E.message())));
                 return false;
             }
             return true;
@@ -227,19 +256,25 @@ bool TTakeoutResControl::PrepareFolders(std::string& Why) {
     }
     for (const fs::path& P : Remove) {
         if (!fs::remove(P, Ec) && Ec) {
-            Why =
-                P.string() + ": cannot remove the result of the earlier run (" + Ec.message() + ")";
+            Why = Tr(QCoreApplication::translate(
+                         "OFlash", "%1: cannot remove the result of the earlier run (%2)")
+                         .arg(Q(P.string()))
+                         .arg(Q(Ec.message())));
             return false;
         }
     }
     for (const std::string& Folder : {WorkFolder, SoundFolder, ImageFolder}) {
         fs::create_directory(Folder, Ec);
         if (Ec || !fs::is_directory(Folder, Ec)) {
-            Why = Folder + ": cannot create the folder" + (Ec ? " (" + Ec.message() + ")" : "");
+            Why = Tr(QCoreApplication::translate("OFlash", "%1: cannot create the folder%2")
+                         .arg(Q(Folder))
+                         .arg(Q((Ec ? " (" + Ec.message() + ")" : ""))));
             return false;
         }
         if (Folder == WorkFolder && !WriteMark(Mark, Movie)) {
-            Why = Mark.string() + ": cannot mark the work folder as this run's";
+            Why = Tr(QCoreApplication::translate("OFlash",
+                                                 "%1: cannot mark the work folder as this run's")
+                         .arg(Q(Mark.string())));
             return false;
         }
     }

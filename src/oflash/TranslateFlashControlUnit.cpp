@@ -1,4 +1,5 @@
 #include "oflash/TranslateFlashControlUnit.h"
+#include "base/Translate.h"
 
 #include "base/ProgressSink.h"
 #include "oflash/FlashResManagerUnit.h"
@@ -94,8 +95,10 @@ bool TTranslateFlashControl::Start() {
     case TFileLock::TResult::Locked:
         break;
     case TFileLock::TResult::Busy:
-        return Refuse(Movie + ": another conversion of this movie is running; convert it "
-                              "again when that one has finished");
+        return Refuse(Movie + ": " +
+                      Tr(QCoreApplication::translate(
+                          "OFlash", "another conversion of this movie is running; convert it "
+                                    "again when that one has finished")));
     default:
         return Refuse(Movie + ": " + Why);
     }
@@ -140,7 +143,8 @@ void TTranslateFlashControl::AfterSampling() {
         if (Compiler_)
             Compiler_->ClearLines();
         Port_.ClearInfoLines();
-        Port_.AddInfoLine(std::string(FlashTexts::ScriptPathLine) + ScriptControl.ScriptFileName);
+        Port_.AddInfoLine(Tr(QCoreApplication::translate("OFlash", "生成OFlash脚本路径:%1")
+                                 .arg(Q(ScriptControl.ScriptFileName))));
         Port_.ShowConvertInfo(true);
         Port_.ShowMessageBox(FlashTexts::HintCaption, FlashTexts::ContinuousHint);
         Progress_.ShowStatus(FlashTexts::SamplingDone, false);

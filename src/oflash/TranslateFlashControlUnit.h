@@ -10,6 +10,7 @@
 #include "oflash/ScriptCompileStepUnit.h"
 #include "oflash/TakeoutResControlUnit.h"
 
+#include <QtGlobal>
 #include <functional>
 #include <string>
 
@@ -30,17 +31,18 @@ public:
 
 // The texts the conversion passes to ShowStatus and the port.
 namespace FlashTexts {
-inline constexpr const char* Sampling = "正在进行Flash采样...";
-inline constexpr const char* Scripting = "正在生成OFlash脚本...";
-inline constexpr const char* Compiling = "正在进行编译...";
-inline constexpr const char* Compiled = "编译完成!";
-inline constexpr const char* SamplingDone = "采样完成!";
+inline constexpr const char* Sampling = QT_TRANSLATE_NOOP("Status", "正在进行Flash采样...");
+inline constexpr const char* Scripting = QT_TRANSLATE_NOOP("Status", "正在生成OFlash脚本...");
+inline constexpr const char* Compiling = QT_TRANSLATE_NOOP("Status", "正在进行编译...");
+inline constexpr const char* Compiled = QT_TRANSLATE_NOOP("Status", "编译完成!");
+inline constexpr const char* SamplingDone = QT_TRANSLATE_NOOP("Status", "采样完成!");
 inline constexpr const char* ScriptPathLine = "生成OFlash脚本路径:";
-inline constexpr const char* HintCaption = "操作提示";
-inline constexpr const char* ContinuousHint =
+inline constexpr const char* HintCaption = QT_TRANSLATE_NOOP("MessageBox", "操作提示");
+inline constexpr const char* ContinuousHint = QT_TRANSLATE_NOOP(
+    "MessageBox",
     "您需要用声音编辑工具把生成的声音文件分割成脚本中指定的声音文件(通过查找相对静音点进行分割)"
     "，再用编译工具对脚本进行编译。这种处理方式让声音在间隔播放时更流畅，但是需要手工去处理声音"
-    "分割和编译。如果需要采用自动处理方式，请设置[参数设置]中声音采样间隔参数!";
+    "分割和编译。如果需要采用自动处理方式，请设置[参数设置]中声音采样间隔参数!");
 } // namespace FlashTexts
 
 class TTranslateFlashControl {

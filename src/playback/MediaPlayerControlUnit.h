@@ -7,6 +7,7 @@
 // TPlayState and TMediaKind are shared with the conversion controller.
 #include "base/ConvertEnums.h"
 
+#include <QtGlobal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ enum class TPlayAction { Play, Pause, Continue, Stop };
 // (released).
 enum class TPlayButtonKind { Play = 1, Pause = 2, Continue = 3 };
 
-inline constexpr const char* MediaTypeOFlash = "OFlash媒体";
-inline constexpr const char* MediaTypeOAVI = "OAVI媒体";
+inline constexpr const char* MediaTypeOFlash = QT_TRANSLATE_NOOP("MediaKind", "OFlash媒体");
+inline constexpr const char* MediaTypeOAVI = QT_TRANSLATE_NOOP("MediaKind", "OAVI媒体");
 
 class TPlaybackWindowPort {
 public:

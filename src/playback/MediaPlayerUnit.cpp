@@ -1,4 +1,5 @@
 #include "playback/MediaPlayerUnit.h"
+#include "base/Translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,9 @@ std::string MediaTimeText(int Seconds, int DurationSeconds) {
         return std::string(text);
     };
     const bool hours = DurationSeconds / 3600 != 0;
-    return "当前时间/总时间: " + part(Seconds, hours) + "/" + part(DurationSeconds, hours);
+    return Tr(QCoreApplication::translate("Media", "当前时间/总时间: %1/%2")
+                  .arg(Q(part(Seconds, hours)))
+                  .arg(Q(part(DurationSeconds, hours))));
 }
 
 int MediaTimeTextWidth(const std::string& Text) {

@@ -1,9 +1,14 @@
 #include "playback/OAVIRectSettingUnit.h"
 
+#include "base/Translate.h"
 #include "settings/LMSetScreenSizeUnit.h"
+#include "settings/LMSetVideoInfoUnit.h"
 
 std::string TAreaGridRow::Hint() const {
-    return LongCaption + "(范围" + std::to_string(Minimum) + "-" + std::to_string(Maximum) + ")";
+    return Tr(QCoreApplication::translate("GridRow", "%1(范围%2-%3)")
+                  .arg(QCoreApplication::translate("GridRow", LongCaption.c_str()))
+                  .arg(Minimum)
+                  .arg(Maximum));
 }
 
 int TAreaGridRow::Validate(int Value) const {
@@ -11,7 +16,7 @@ int TAreaGridRow::Validate(int Value) const {
 }
 
 TAreaGridLimits TOAVIRectSetting::Limits(const TLMSetScreenSize* Screen, int StoredOutputWidth,
-                                         int StoredOutputHeight) {
+                                         int StoredOutputHeight, const TLMSetVideoInfo* Video) {
     TAreaGridLimits l;
     if (Screen) {
         l.PreviewWidth = Screen->ScaledWidth();
@@ -22,22 +27,32 @@ TAreaGridLimits TOAVIRectSetting::Limits(const TLMSetScreenSize* Screen, int Sto
         l.ScreenWidth = StoredOutputWidth;
         l.ScreenHeight = StoredOutputHeight;
     }
+    if (Video) {
+        l.ScreenWidth = Video->VideoWidth;
+        l.ScreenHeight = Video->VideoHeight;
+    }
     return l;
 }
 
 std::vector<TAreaGridRow> TOAVIRectSetting::SamplingRows(const TAreaGridLimits& l) {
     return {
-        {"左上角横坐标", "采样区域左上角横坐标", 0, l.PreviewWidth},
-        {"左上角纵坐标", "采样区域左上角纵坐标", 0, l.PreviewHeight},
-        {"高度", "采样区域高度", 0, l.PreviewHeight},
-        {"宽度", "采样区域宽度", 0, l.PreviewWidth},
+        {QT_TRANSLATE_NOOP("GridRow", "左上角横坐标"),
+         QT_TRANSLATE_NOOP("GridRow", "采样区域左上角横坐标"), 0, l.PreviewWidth},
+        {QT_TRANSLATE_NOOP("GridRow", "左上角纵坐标"),
+         QT_TRANSLATE_NOOP("GridRow", "采样区域左上角纵坐标"), 0, l.PreviewHeight},
+        {QT_TRANSLATE_NOOP("GridRow", "高度"), QT_TRANSLATE_NOOP("GridRow", "采样区域高度"), 0,
+         l.PreviewHeight},
+        {QT_TRANSLATE_NOOP("GridRow", "宽度"), QT_TRANSLATE_NOOP("GridRow", "采样区域宽度"), 0,
+         l.PreviewWidth},
     };
 }
 
 std::vector<TAreaGridRow> TOAVIRectSetting::OutputRows(const TAreaGridLimits& l) {
     return {
-        {"输出视频宽度", "输出视频宽度", 0, l.ScreenWidth},
-        {"输出视频高度", "输出视频高度", 0, l.ScreenHeight},
+        {QT_TRANSLATE_NOOP("GridRow", "输出视频宽度"), QT_TRANSLATE_NOOP("GridRow", "输出视频宽度"),
+         0, l.ScreenWidth},
+        {QT_TRANSLATE_NOOP("GridRow", "输出视频高度"), QT_TRANSLATE_NOOP("GridRow", "输出视频高度"),
+         0, l.ScreenHeight},
     };
 }
 

@@ -4,10 +4,12 @@
 // size. The rows' captions, hints and ranges come from the device model; a value typed
 // outside its row's range becomes the row's maximum; the grids show and read rectangles.
 
+#include <QtGlobal>
 #include <string>
 #include <vector>
 
 class TLMSetScreenSize;
+class TLMSetVideoInfo;
 
 struct TAreaGridRow {
     std::string Caption;
@@ -15,7 +17,7 @@ struct TAreaGridRow {
     int Minimum = 0;
     int Maximum = 0;
 
-    // The long caption followed by "(范围" minimum "-" maximum ")".
+    // The long caption followed by "(范围" minimum "-" maximum ")", translated.
     std::string Hint() const;
     // What a row keeps of a typed value: the value inside the range, else the maximum.
     int Validate(int Value) const;
@@ -37,11 +39,13 @@ public:
     enum SamplingRow { LeftRow, TopRow, HeightRow, WidthRow };
     enum OutputRow { OutputWidthRow, OutputHeightRow };
 
-    // The model's preview area (screen times display scale, to the nearest pixel) and
-    // screen; without a screen the preview is 480 x 240 and the output rows reach the
-    // stored output size.
+    // The model's preview area (screen times display scale, to the nearest pixel); the
+    // output rows reach the model's device video size (Video: the size of the files it
+    // plays, e.g. 320 x 240 for LM63, larger than its Flash screen), else its screen.
+    // Without a screen the preview is 480 x 240; without either, the output rows reach
+    // the stored output size.
     static TAreaGridLimits Limits(const TLMSetScreenSize* Screen, int StoredOutputWidth,
-                                  int StoredOutputHeight);
+                                  int StoredOutputHeight, const TLMSetVideoInfo* Video = nullptr);
     static std::vector<TAreaGridRow> SamplingRows(const TAreaGridLimits& Limits);
     static std::vector<TAreaGridRow> OutputRows(const TAreaGridLimits& Limits);
 
@@ -52,6 +56,6 @@ public:
     static std::vector<int> OutputValues(const TEdgeRect& Rect);
     static TEdgeRect ReadOutputSize(const std::vector<int>& Values);
 
-    static constexpr const char* SamplingCaption = "采样区域";
-    static constexpr const char* OutputCaption = "视频输出设置";
+    static constexpr const char* SamplingCaption = QT_TRANSLATE_NOOP("GridRow", "采样区域");
+    static constexpr const char* OutputCaption = QT_TRANSLATE_NOOP("GridRow", "视频输出设置");
 };

@@ -1,4 +1,5 @@
 #include "playback/RateControlUnit.h"
+#include "base/Translate.h"
 
 #include "oflash/FlashComponentUnit.h"
 #include "oflash/ReadFrameRateUnit.h"
@@ -70,7 +71,8 @@ void TRateControl::ShowTime() {
         CurrentSecond = TotalSeconds;
     }
     if (view_)
-        view_->ShowText("当前时间/总时间: " + TimeText(CurrentSecond, TotalSeconds) + "    ");
+        view_->ShowText(Tr(QCoreApplication::translate("Media", "当前时间/总时间: %1    ")
+                               .arg(Q(TimeText(CurrentSecond, TotalSeconds)))));
 }
 
 void TRateControl::SetBar(int Position) {

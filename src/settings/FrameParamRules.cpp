@@ -2,10 +2,14 @@
 
 #include "settings/GridRowRules.h"
 
+#include <QtGlobal>
+
 namespace frame_params {
 
 const std::vector<std::string>& QualityNames() {
-    static const std::vector<std::string> names{"最好", "中等", "较低"};
+    static const std::vector<std::string> names{QT_TRANSLATE_NOOP("Choice", "最好"),
+                                                QT_TRANSLATE_NOOP("Choice", "中等"),
+                                                QT_TRANSLATE_NOOP("Choice", "较低")};
     return names;
 }
 

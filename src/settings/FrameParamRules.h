@@ -3,6 +3,7 @@
 // preset choice is stored (setting CompressQuality); the numbers it shows must be whole
 // numbers for OK to pass but are not stored.
 
+#include <QtGlobal>
 #include <array>
 #include <optional>
 #include <string>
@@ -26,7 +27,8 @@ std::optional<TFrameParamPreset> Preset(int QualityIndex);
 // True when all five texts (trimmed) are whole numbers.
 bool FieldsValid(const std::array<std::string, 5>& Fields);
 
-inline constexpr const char* ErrorCaption = "参数设置错误";
-inline constexpr const char* ErrorText = "输入的帧参数值设置不正确，请输入有效的整型值!";
+inline constexpr const char* ErrorCaption = QT_TRANSLATE_NOOP("MessageBox", "参数设置错误");
+inline constexpr const char* ErrorText =
+    QT_TRANSLATE_NOOP("MessageBox", "输入的帧参数值设置不正确，请输入有效的整型值!");
 
 } // namespace frame_params

@@ -1,5 +1,6 @@
 #include "settings/GridRowRules.h"
 
+#include "base/Translate.h"
 #include "settings/IniFileUnit.h"
 
 #include <algorithm>
@@ -10,7 +11,10 @@ TSpinRowRule::TSpinRowRule(std::string Caption_, std::string LongCaption_, int M
       Minimum(std::min(Minimum_, Maximum_)), Maximum(std::max(Minimum_, Maximum_)) {}
 
 std::string TSpinRowRule::Hint() const {
-    return LongCaption + "(范围" + std::to_string(Minimum) + "-" + std::to_string(Maximum) + ")";
+    return Tr(QCoreApplication::translate("GridRow", "%1(范围%2-%3)")
+                  .arg(QCoreApplication::translate("GridRow", LongCaption.c_str()))
+                  .arg(Minimum)
+                  .arg(Maximum));
 }
 
 int TSpinRowRule::Validate(long long Value) const {

@@ -12,12 +12,13 @@ public:
     TSpinRowRule() = default;
     TSpinRowRule(std::string Caption, std::string LongCaption, int Minimum, int Maximum);
 
+    // Source texts of the translation context "GridRow" (shown translated).
     std::string Caption;     // shown in the caption column
     std::string LongCaption; // the start of the hint
     int Minimum = 0;
     int Maximum = 0;
 
-    // LongCaption followed by "(范围", the minimum, "-", the maximum and ")".
+    // LongCaption followed by "(范围", the minimum, "-", the maximum and ")", translated.
     std::string Hint() const;
 
     // What an entered value becomes: a value outside the range is pulled to the nearest

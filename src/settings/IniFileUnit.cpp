@@ -1,4 +1,5 @@
 #include "settings/IniFileUnit.h"
+#include "base/Translate.h"
 
 // UTF-8 in, UTF-8 out: the file is read and written as bytes.
 #define SI_NO_CONVERSION
@@ -35,7 +36,8 @@ std::string trimmed(const std::string& text) {
 }
 
 [[noreturn]] void fail(const std::string& fileName, const std::string& what) {
-    throw EIniFileError(fileName, "the settings file " + what);
+    throw EIniFileError(
+        fileName, Tr(QCoreApplication::translate("Settings", "the settings file %1").arg(Q(what))));
 }
 
 std::string errnoText() {
@@ -56,14 +58,16 @@ void replaceFileContents(const std::string& target, const std::string& text) {
     if (!folder.empty() && !fs::exists(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec)
-            fail(target, "cannot create its folder: " + ec.message());
+            fail(target, Tr(QCoreApplication::translate("Settings", "cannot create its folder: %1")
+                                .arg(Q(ec.message()))));
     }
     std::string tempName = path.string() + ".XXXXXX";
     std::vector<char> tempBuffer(tempName.begin(), tempName.end());
     tempBuffer.push_back('\0');
     int fd = ::mkstemp(tempBuffer.data());
     if (fd < 0)
-        fail(target, "cannot be written: " + errnoText());
+        fail(target, Tr(QCoreApplication::translate("Settings", "cannot be written: %1")
+                            .arg(Q(errnoText()))));
     std::string tempPath(tempBuffer.data());
     auto abandon = [&](const std::string& why) {
         ::close(fd);
@@ -96,12 +100,14 @@ void replaceFileContents(const std::string& target, const std::string& text) {
         abandon("cannot be written: " + errnoText());
     if (::close(fd) != 0) {
         ::unlink(tempPath.c_str());
-        fail(target, "cannot be written: " + errnoText());
+        fail(target, Tr(QCoreApplication::translate("Settings", "cannot be written: %1")
+                            .arg(Q(errnoText()))));
     }
     if (::rename(tempPath.c_str(), path.c_str()) != 0) {
         std::string why = errnoText();
         ::unlink(tempPath.c_str());
-        fail(target, "cannot be replaced: " + why);
+        fail(target,
+             Tr(QCoreApplication::translate("Settings", "cannot be replaced: %1").arg(Q(why))));
     }
 }
 
@@ -113,23 +119,34 @@ bool readSettingsText(const std::string& fileName, std::string& content) {
     if (::stat(fileName.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return false;
-        fail(fileName, "cannot be read: " + errnoText());
+        fail(fileName,
+             Tr(QCoreApplication::translate("Settings", "cannot be read: %1").arg(Q(errnoText()))));
     }
     if (S_ISDIR(st.st_mode))
-        fail(fileName, "is a folder, not a file");
+        fail(fileName, Tr(QCoreApplication::translate("Settings", "is a folder, not a file")));
     if (!S_ISREG(st.st_mode))
-        fail(fileName, "is not a regular file (a pipe or a device); a settings file must be one");
+        fail(fileName,
+             Tr(QCoreApplication::translate(
+                 "Settings",
+                 "is not a regular file (a pipe or a device); a settings file must be one")));
     if (uint64_t(st.st_size) > TIniFile::MaxFileBytes)
-        fail(fileName, "is larger than " + std::to_string(TIniFile::MaxFileBytes / 1024) +
-                           " KB, far more than any settings file; it is not read");
+        fail(fileName,
+             Tr(QCoreApplication::translate(
+                    "Settings",
+                    "is larger than %1 KB, far more than any settings file; it is not read")
+                    .arg(TIniFile::MaxFileBytes / 1024)));
     // O_NONBLOCK: a FIFO put in the file's place after the check must not block the open.
     int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        fail(fileName, "cannot be read: " + errnoText());
+        fail(fileName,
+             Tr(QCoreApplication::translate("Settings", "cannot be read: %1").arg(Q(errnoText()))));
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
-        fail(fileName, "is not a regular file (a pipe or a device); a settings file must be one");
+        fail(fileName,
+             Tr(QCoreApplication::translate(
+                 "Settings",
+                 "is not a regular file (a pipe or a device); a settings file must be one")));
     }
     char buffer[16384];
     for (;;) {
@@ -139,15 +156,17 @@ bool readSettingsText(const std::string& fileName, std::string& content) {
         if (n < 0) {
             std::string why = errnoText();
             ::close(fd);
-            fail(fileName, "cannot be read: " + why);
+            fail(fileName,
+                 Tr(QCoreApplication::translate("Settings", "cannot be read: %1").arg(Q(why))));
         }
         if (n == 0)
             break;
         content.append(buffer, size_t(n));
         if (content.size() > TIniFile::MaxFileBytes) {
             ::close(fd);
-            fail(fileName, "grew beyond " + std::to_string(TIniFile::MaxFileBytes / 1024) +
-                               " KB while it was read; it is not read");
+            fail(fileName, Tr(QCoreApplication::translate(
+                                  "Settings", "grew beyond %1 KB while it was read; it is not read")
+                                  .arg(TIniFile::MaxFileBytes / 1024)));
         }
     }
     ::close(fd);
@@ -161,9 +180,13 @@ int TIniFile::ReadInteger(const std::string& Section, const std::string& Key, in
     int value = ReadInteger(Section, Key, Default);
     if (value >= Low && value <= High)
         return value;
-    Warnings_.push_back("[" + Section + "] " + Key + "=" + std::to_string(value) + " is outside " +
-                        std::to_string(Low) + " to " + std::to_string(High) + "; the default " +
-                        std::to_string(Default) + " is used");
+    Warnings_.push_back(Tr(QCoreApplication::translate(
+                               "Settings", "[%1] %2=%3 is outside %4 to %5; the default %6 is used")
+                               .arg(Q(Section), Q(Key))
+                               .arg(value)
+                               .arg(Low)
+                               .arg(High)
+                               .arg(Default)));
     return Default;
 }
 
@@ -181,7 +204,7 @@ TIniFile::TIniFile(std::string FileName) : FileName_(std::move(FileName)), Impl_
     }
     if (Impl_->ini.LoadData(content) < 0) {
         delete Impl_;
-        fail(FileName_, "cannot be read");
+        fail(FileName_, Tr(QCoreApplication::translate("Settings", "cannot be read")));
     }
 }
 
@@ -234,9 +257,11 @@ int TIniFile::ReadInteger(const std::string& Section, const std::string& Key, in
         shown += static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F ? '?' : *c;
     if (std::strlen(text) > 40)
         shown += "...";
-    Warnings_.push_back("[" + Section + "] " + Key + "=" + shown +
-                        " is not a whole number; the default " + std::to_string(Default) +
-                        " is used");
+    Warnings_.push_back(
+        Tr(QCoreApplication::translate("Settings",
+                                       "[%1] %2=%3 is not a whole number; the default %4 is used")
+               .arg(Q(Section), Q(Key), Q(shown))
+               .arg(Default)));
     return Default;
 }
 
@@ -294,7 +319,9 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Key,
     std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
     std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');
     if (Impl_->ini.SetValue(Section.c_str(), Key.c_str(), oneLine.c_str()) < 0)
-        fail(FileName_, "cannot store " + Section + "/" + Key);
+        fail(FileName_, Tr(QCoreApplication::translate("Settings", "cannot store %1/%2")
+                               .arg(Q(Section))
+                               .arg(Q(Key))));
 }
 
 std::vector<TIniEntry> TIniFile::Entries() const {
@@ -319,6 +346,6 @@ void TIniFile::UpdateFile() {
         throw EIniFileError({}, "settings kept in memory have no file to be written to");
     std::string text;
     if (Impl_->ini.Save(text, false) < 0)
-        fail(FileName_, "cannot be composed");
+        fail(FileName_, Tr(QCoreApplication::translate("Settings", "cannot be composed")));
     replaceFileContents(FileName_, text);
 }

@@ -1,6 +1,7 @@
 #include "settings/SamplingParameterUnit.h"
 
 #include "base/ProgressSink.h"
+#include "base/Translate.h"
 #include "settings/IniFileUnit.h"
 #include "settings/LMSetConstUnit.h"
 
@@ -8,15 +9,15 @@
 #include <cmath>
 
 const char* const SamplingAreaMessages[9] = {
-    "采样区域左上角横坐标溢出！",
-    "采样区域左上角纵坐标溢出！",
-    "采样区域宽度溢出！",
-    "采样区域高度溢出！",
-    "采样区域左上角横坐标与宽度之和溢出！",
-    "采样区域左上角纵坐标与高度之和溢出！",
-    "采样区域高度不能小于两个象素！",
-    "采样区域宽度不能小于两个象素！",
-    "采样区域参数合法。",
+    QT_TRANSLATE_NOOP("Settings", "采样区域左上角横坐标溢出！"),
+    QT_TRANSLATE_NOOP("Settings", "采样区域左上角纵坐标溢出！"),
+    QT_TRANSLATE_NOOP("Settings", "采样区域宽度溢出！"),
+    QT_TRANSLATE_NOOP("Settings", "采样区域高度溢出！"),
+    QT_TRANSLATE_NOOP("Settings", "采样区域左上角横坐标与宽度之和溢出！"),
+    QT_TRANSLATE_NOOP("Settings", "采样区域左上角纵坐标与高度之和溢出！"),
+    QT_TRANSLATE_NOOP("Settings", "采样区域高度不能小于两个象素！"),
+    QT_TRANSLATE_NOOP("Settings", "采样区域宽度不能小于两个象素！"),
+    QT_TRANSLATE_NOOP("Settings", "采样区域参数合法。"),
 };
 
 namespace {
@@ -94,7 +95,7 @@ bool checkArea(const TAreaRect& a, int maxW, int maxH, std::string& message) {
         failed = 6;
     else if (width < 2)
         failed = 7;
-    message = SamplingAreaMessages[failed < 0 ? 8 : failed];
+    message = TrNoop("Settings", SamplingAreaMessages[failed < 0 ? 8 : failed]);
     return failed < 0;
 }
 
@@ -298,10 +299,14 @@ TAreaRect TSamplingParameter::ClampOAVIArea(const TAreaRect& Area) {
 
 std::vector<std::string> TSamplingParameter::FitAreasToModel() {
     std::vector<std::string> Notes;
+    // What (a source text of the context "Settings") and the area, as one line.
     auto text = [](const char* What, const TAreaRect& A) {
-        return std::string(What) + "：左 " + std::to_string(A.Left) + "，上 " +
-               std::to_string(A.Top) + "，宽 " + std::to_string(A.Width) + "，高 " +
-               std::to_string(A.Height);
+        return Tr(QCoreApplication::translate("Settings", "%1：左 %2，上 %3，宽 %4，高 %5")
+                      .arg(QCoreApplication::translate("Settings", What))
+                      .arg(A.Left)
+                      .arg(A.Top)
+                      .arg(A.Width)
+                      .arg(A.Height));
     };
     // Only areas of a sound size that reach past the screen are moved in: that is what a
     // model with a smaller screen leaves behind. Other bad areas are refused by the run.
@@ -316,8 +321,9 @@ std::vector<std::string> TSamplingParameter::FitAreasToModel() {
         Fitted.Left = std::min(Fitted.Left, SampleMaxWidth - Fitted.Width);
         Fitted.Top = std::min(Fitted.Top, SampleMaxHeight - Fitted.Height);
         SimplingArea = ClampSamplingArea(Fitted); // the target follows it
-        Notes.push_back(text("采样区域超出当前机型的范围，已调整为", SimplingArea));
-        Notes.push_back(text("目标区域已随之调整为", TargetArea));
+        Notes.push_back(text(QT_TRANSLATE_NOOP("Settings", "采样区域超出当前机型的范围，已调整为"),
+                             SimplingArea));
+        Notes.push_back(text(QT_TRANSLATE_NOOP("Settings", "目标区域已随之调整为"), TargetArea));
         if (SamplingAreaApplied)
             SamplingAreaApplied();
         return Notes;
@@ -333,7 +339,8 @@ std::vector<std::string> TSamplingParameter::FitAreasToModel() {
         Fitted.Left = std::min(Fitted.Left, TargetMaxWidth - Fitted.Width);
         Fitted.Top = std::min(Fitted.Top, TargetMaxHeight - Fitted.Height);
         TargetArea = Fitted;
-        Notes.push_back(text("目标区域超出当前机型的屏幕，已调整为", TargetArea));
+        Notes.push_back(text(QT_TRANSLATE_NOOP("Settings", "目标区域超出当前机型的屏幕，已调整为"),
+                             TargetArea));
         if (SamplingAreaApplied)
             SamplingAreaApplied();
     }

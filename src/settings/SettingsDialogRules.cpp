@@ -2,6 +2,7 @@
 
 #include "settings/GridRowRules.h"
 
+#include <QtGlobal>
 #include <algorithm>
 
 namespace settings_dialog {
@@ -70,7 +71,8 @@ const std::vector<std::string>& VideoTypes() {
     return items;
 }
 const std::vector<std::string>& ChannelNames() {
-    static const std::vector<std::string> items{"单声道", "双声道"};
+    static const std::vector<std::string> items{QT_TRANSLATE_NOOP("Choice", "单声道"),
+                                                QT_TRANSLATE_NOOP("Choice", "双声道")};
     return items;
 }
 const std::vector<std::string>& SampleRates() {
@@ -88,7 +90,8 @@ const std::vector<std::string>& RecordTimes() {
     return items;
 }
 const std::vector<std::string>& SceneKinds() {
-    static const std::vector<std::string> items{"教育类场景", "动作类场景"};
+    static const std::vector<std::string> items{QT_TRANSLATE_NOOP("Choice", "教育类场景"),
+                                                QT_TRANSLATE_NOOP("Choice", "动作类场景")};
     return items;
 }
 

@@ -4,6 +4,7 @@
 // value, the product check of the sampling rates, the courseware name, and the texts
 // of its message.
 
+#include <QtGlobal>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,9 @@ int IndexOfNumber(const std::vector<std::string>& Items, int Value);
 // pictures per second must not exceed it.
 inline constexpr int MaxPicturesPerClip = 32;
 bool SamplingProductAllowed(int SoundSeconds, int PicturesPerSecond);
-inline constexpr const char* OverflowCaption = "数值溢出";
+inline constexpr const char* OverflowCaption = QT_TRANSLATE_NOOP("MessageBox", "数值溢出");
 inline constexpr const char* OverflowText =
-    "声音采样间隔与每秒采样图片张数的乘积不能大于32，请重新选择！";
+    QT_TRANSLATE_NOOP("MessageBox", "声音采样间隔与每秒采样图片张数的乘积不能大于32，请重新选择！");
 
 // The courseware name as stored: every blank removed, then cut to at most 32 bytes as
 // the device counts them (GBK: one byte for ASCII, two for any other character), never
@@ -68,6 +69,6 @@ inline constexpr const char* DefaultOAVIBaudRate = "32";
 inline constexpr int DefaultOAVIVolume = 80;
 inline constexpr const char* DefaultScriptModel = "LM63";
 inline constexpr const char* DefaultCoursewareName = "我的课件";
-inline constexpr const char* DefaultCourseType = "多媒体娱乐";
+inline constexpr const char* DefaultCourseType = QT_TRANSLATE_NOOP("Choice", "多媒体娱乐");
 
 } // namespace settings_dialog

@@ -1,4 +1,5 @@
 #include "settings/SystemParameterUnit.h"
+#include "base/Translate.h"
 
 #include "settings/IniFileUnit.h"
 #include "settings/LMSetConstUnit.h"
@@ -25,8 +26,11 @@ void createFolder(const std::string& folder) {
 // one beside it) the working folder, which is wiped after the conversion.
 const std::string& requireStem(const std::string& source) {
     if (ExtractFileStem(source).empty())
-        throw ESourceNameError(source + ": the file name has nothing before its first \".\", so no "
-                                        "working folder can be named after it; rename the file");
+        throw ESourceNameError(
+            Tr(QCoreApplication::translate(
+                   "Settings", "%1: the file name has nothing before its first \".\", so no "
+                               "working folder can be named after it; rename the file")
+                   .arg(Q(source))));
     return source;
 }
 

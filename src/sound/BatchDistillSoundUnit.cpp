@@ -1,4 +1,5 @@
 #include "sound/BatchDistillSoundUnit.h"
+#include "base/Translate.h"
 
 #include <filesystem>
 
@@ -15,22 +16,24 @@ TBatchDistillSound::TBatchDistillSound(const TLMSetVideoInfo& Profile) {
 std::string TBatchDistillSound::SoundText(int Row) const {
     if (!Valid(Row))
         return {};
-    return Rows[size_t(Row)].Failed ? FailedText : Rows[size_t(Row)].SoundFile;
+    return Rows[size_t(Row)].Failed ? TrNoop("Sound", FailedText) : Rows[size_t(Row)].SoundFile;
 }
 
 std::string TBatchDistillSound::InfoTip(int Row) const {
     if (!Valid(Row))
         return {};
     const TRow& r = Rows[size_t(Row)];
-    std::string tip = "AVI视频文件： " + r.AviFile;
+    std::string tip =
+        Tr(QCoreApplication::translate("Sound", "AVI视频文件： %1").arg(Q(r.AviFile)));
     if (!r.SoundFile.empty())
-        tip += "\r\n提取声音文件： " + r.SoundFile;
+        tip +=
+            Tr(QCoreApplication::translate("Sound", "\r\n提取声音文件： %1").arg(Q(r.SoundFile)));
     return tip;
 }
 
 std::string TBatchDistillSound::ExtractingText(const std::string& AviFile) {
-    return "正在预提取 (" + std::filesystem::path(AviFile).filename().string() +
-           ") 声音，请等待...";
+    return Tr(QCoreApplication::translate("Sound", "正在预提取 (%1) 声音，请等待...")
+                  .arg(Q(std::filesystem::path(AviFile).filename().string())));
 }
 
 void TBatchDistillSound::SetResult(int Row, const std::string& SoundFile) {

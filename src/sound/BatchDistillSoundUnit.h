@@ -6,6 +6,7 @@
 
 #include "settings/LMSetVideoInfoUnit.h"
 
+#include <QtGlobal>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,12 @@ public:
 
     std::vector<TRow> Rows;
 
-    static constexpr const char* Columns[3] = {"序号", "提取AVI声音文件路径", "加载文件"};
+    static constexpr const char* Columns[3] = {QT_TRANSLATE_NOOP("Sound", "序号"),
+                                               QT_TRANSLATE_NOOP("Sound", "提取AVI声音文件路径"),
+                                               QT_TRANSLATE_NOOP("Sound", "加载文件")};
     static constexpr int ColumnWidths[3] = {45, 300, 50};
-    static constexpr const char* FailedText = "AVI声音提取失败！";
-    static constexpr const char* Mp3Filter = "MP3文件(*.MP3)";
+    static constexpr const char* FailedText = QT_TRANSLATE_NOOP("Sound", "AVI声音提取失败！");
+    static constexpr const char* Mp3Filter = QT_TRANSLATE_NOOP("Sound", "MP3文件(*.MP3)");
 
     // The row's sound column: its path, or the failure text.
     std::string SoundText(int Row) const;

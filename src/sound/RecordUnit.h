@@ -4,6 +4,7 @@
 // capture device) and write their file under a temporary name beside the target, renamed
 // over it when Stop completes it.
 
+#include <QtGlobal>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,8 +16,9 @@ class RecordingSession;
 
 // The texts shown when a recorder fails; the first ends in a full-width "！", the second
 // in an ASCII "!".
-inline constexpr const char* RecordStartFailedText = "声音设备初始化失败！";
-inline constexpr const char* RecordSaveFailedText = "保存声音文件出错!";
+inline constexpr const char* RecordStartFailedText =
+    QT_TRANSLATE_NOOP("Sound", "声音设备初始化失败！");
+inline constexpr const char* RecordSaveFailedText = QT_TRANSLATE_NOOP("Sound", "保存声音文件出错!");
 
 class TRecord {
 public:

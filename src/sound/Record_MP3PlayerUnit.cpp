@@ -1,4 +1,5 @@
 #include "sound/Record_MP3PlayerUnit.h"
+#include "base/Translate.h"
 
 #include "platform/audio/RecordingInputs.h"
 
@@ -40,13 +41,14 @@ bool TRecord_MP3Player::Start() {
         std::error_code Ignored;
         if (!Temp_.empty())
             std::filesystem::remove(Temp_, Ignored);
-        LastError_ = std::string(RecordStartFailedText) + " " + FileName + ": " + Why;
+        LastError_ = Tr(QCoreApplication::translate("Sound", "%1 %2: %3")
+                            .arg(Q(TrNoop("Sound", RecordStartFailedText)), Q(FileName), Q(Why)));
         return false;
     };
     if (Session_)
-        return Fail("the recorder is already recording");
+        return Fail(Tr(QCoreApplication::translate("Sound", "the recorder is already recording")));
     if (FileName.empty())
-        return Fail("no file name given");
+        return Fail(Tr(QCoreApplication::translate("Sound", "no file name given")));
     Target_ = FileName;
     Temp_ = TempBeside(Target_);
     File_ = std::fopen(Temp_.c_str(), "wb");
@@ -56,7 +58,7 @@ bool TRecord_MP3Player::Start() {
     }
     Lame_ = lame_init();
     if (!Lame_)
-        return Fail("the MP3 encoder cannot be set up");
+        return Fail(Tr(QCoreApplication::translate("Sound", "the MP3 encoder cannot be set up")));
     lame_set_num_channels(Lame_, Channels);
     lame_set_in_samplerate(Lame_, SampleRateHz);
     lame_set_out_samplerate(Lame_, SampleRateHz);
@@ -66,7 +68,8 @@ bool TRecord_MP3Player::Start() {
     lame_set_quality(Lame_, 5);
     lame_set_bWriteVbrTag(Lame_, 0); // a plain constant-rate stream for the device
     if (lame_init_params(Lame_) < 0)
-        return Fail("the MP3 encoder refuses 22050 Hz stereo at 32 kbit/s");
+        return Fail(Tr(QCoreApplication::translate(
+            "Sound", "the MP3 encoder refuses 22050 Hz stereo at 32 kbit/s")));
     {
         std::lock_guard Lock(Mutex_);
         WriteError_.clear();
@@ -128,7 +131,9 @@ bool TRecord_MP3Player::Stop() {
     }
     if (!Failure.empty()) {
         std::filesystem::remove(Temp_, Ec);
-        LastError_ = std::string(RecordSaveFailedText) + " " + Target_.string() + ": " + Failure;
+        LastError_ =
+            Tr(QCoreApplication::translate("Sound", "%1 %2: %3")
+                   .arg(Q(TrNoop("Sound", RecordSaveFailedText)), Q(Target_.string()), Q(Failure)));
     }
     Temp_.clear();
     return Failure.empty();

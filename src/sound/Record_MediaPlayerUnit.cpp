@@ -1,4 +1,5 @@
 #include "sound/Record_MediaPlayerUnit.h"
+#include "base/Translate.h"
 
 #include "platform/audio/RecordingInputs.h"
 #include "platform/audio/WavFileWriter.h"
@@ -48,13 +49,14 @@ bool TRecord_MediaPlayer::Start() {
         Session_.reset();
         if (Writer_)
             Writer_->Abort();
-        LastError_ = std::string(RecordStartFailedText) + " " + FileName + ": " + Why;
+        LastError_ = Tr(QCoreApplication::translate("Sound", "%1 %2: %3")
+                            .arg(Q(TrNoop("Sound", RecordStartFailedText)), Q(FileName), Q(Why)));
         return false;
     };
     if (Session_)
-        return Fail("the recorder is already recording");
+        return Fail(Tr(QCoreApplication::translate("Sound", "the recorder is already recording")));
     if (FileName.empty())
-        return Fail("no file name given");
+        return Fail(Tr(QCoreApplication::translate("Sound", "no file name given")));
     Writer_ = std::make_unique<omm::audio::WavFileWriter>();
     std::string Error;
     if (!Writer_->Open(FileName, omm::audio::PcmFormat{SampleRateHz, Channels}, Error))
@@ -89,7 +91,9 @@ bool TRecord_MediaPlayer::Stop() {
     else
         Writer_->Abort();
     if (!Failure.empty())
-        LastError_ = std::string(RecordSaveFailedText) + " " + FileName + ": " + Failure;
+        LastError_ =
+            Tr(QCoreApplication::translate("Sound", "%1 %2: %3")
+                   .arg(Q(TrNoop("Sound", RecordSaveFailedText)), Q(FileName), Q(Failure)));
     return Failure.empty();
 }
 

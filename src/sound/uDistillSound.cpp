@@ -1,4 +1,5 @@
 #include "sound/uDistillSound.h"
+#include "base/Translate.h"
 
 #include "settings/SettingsLocationUnit.h"
 #include "sound/uDistillFolderLock.h"
@@ -141,20 +142,23 @@ std::string TDistillSound::ChooseDistillFolder(std::string* Problem) {
 std::string TDistillSound::PrivateFolderProblem(const std::string& Folder) {
     struct stat st {};
     if (::lstat(Folder.c_str(), &st) != 0)
-        return std::string("the folder cannot be made (") + std::strerror(errno) + ")";
+        return Tr(QCoreApplication::translate("Sound", "the folder cannot be made (%1)")
+                      .arg(Q(std::strerror(errno))));
     if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
-        return "this is not a folder of its own (a link or a file is in its place)";
+        return Tr(QCoreApplication::translate(
+            "Sound", "this is not a folder of its own (a link or a file is in its place)"));
     if (st.st_uid != ::getuid() && st.st_uid != 0)
-        return "the folder belongs to another user";
+        return Tr(QCoreApplication::translate("Sound", "the folder belongs to another user"));
     if (st.st_mode & (S_IWGRP | S_IWOTH))
-        return "other users can write into the folder";
+        return Tr(QCoreApplication::translate("Sound", "other users can write into the folder"));
     return {};
 }
 
 std::string TDistillSound::UnsafeLibraryProblem() const {
     const std::string folder = DistillFolder.empty() ? std::string() : DistillFolder;
     if (folder.empty())
-        return "no private folder for the sound extraction";
+        return Tr(
+            QCoreApplication::translate("Sound", "no private folder for the sound extraction"));
     if (std::string why = PrivateFolderProblem(folder.substr(0, folder.size() - 1)); !why.empty())
         return why;
     struct stat st {};
@@ -162,7 +166,8 @@ std::string TDistillSound::UnsafeLibraryProblem() const {
         return {}; // missing: said by the caller
     if (!S_ISREG(st.st_mode) || (st.st_uid != ::getuid() && st.st_uid != 0) ||
         (st.st_mode & (S_IWGRP | S_IWOTH)))
-        return "the sound library there is not this user's own; it is not loaded";
+        return Tr(QCoreApplication::translate(
+            "Sound", "the sound library there is not this user's own; it is not loaded"));
     return {};
 }
 
@@ -321,7 +326,7 @@ std::string TDistillSound::DistillHoldingLock() {
     LastReason.clear();
     NoSoundTrack = false;
     if (!existsFile(SourceFile)) {
-        SetError(SourceFile, "the file does not exist");
+        SetError(SourceFile, Tr(QCoreApplication::translate("Sound", "the file does not exist")));
         return {};
     }
     SetNames();
@@ -345,13 +350,14 @@ std::string TDistillSound::DistillHoldingLock() {
     // The working folder is the user's, shared by every copy of the programs: a copy left
     // there by another one is not loaded when this program has no library of its own.
     if (const std::string own = ProgramFolder_ + LibraryName; !existsFile(own)) {
-        SetError(own, "the sound library is missing");
+        SetError(own, Tr(QCoreApplication::translate("Sound", "the sound library is missing")));
         return {};
     }
     // The caller may have chosen another working folder since the library was copied.
     InstallLibrary();
     if (!existsFile(LibraryPath())) {
-        SetError(LibraryPath(), "the sound library is missing");
+        SetError(LibraryPath(),
+                 Tr(QCoreApplication::translate("Sound", "the sound library is missing")));
         return {};
     }
     std::string produced = CallLibrary(false, WaveFile);
@@ -374,15 +380,17 @@ std::string TDistillSound::DistillHoldingLock() {
         }
     } else if (!HasSoundTrack(SourceFile)) {
         NoSoundTrack = true;
-        SetError(SourceFile, "the video has no sound track");
+        SetError(SourceFile,
+                 Tr(QCoreApplication::translate("Sound", "the video has no sound track")));
     } else {
-        SetError(SourceFile, "its sound track cannot be decoded");
+        SetError(SourceFile,
+                 Tr(QCoreApplication::translate("Sound", "its sound track cannot be decoded")));
     }
     Cleanup();
     if (existsFile(MP3File))
         return MP3File;
     if (LastError.empty())
-        SetError(SourceFile, "no sound was extracted");
+        SetError(SourceFile, Tr(QCoreApplication::translate("Sound", "no sound was extracted")));
     return {};
 }
 
@@ -401,7 +409,8 @@ bool TDistillSound::DistillToMP3(const std::string& File) {
     if (copied)
         fs::rename(temp, target, ec);
     if (!copied || ec) {
-        SetError(target, "cannot write the sound file (" + ec.message() + ")");
+        SetError(target, Tr(QCoreApplication::translate("Sound", "cannot write the sound file (%1)")
+                                .arg(Q(ec.message()))));
         fs::remove(temp, ec);
     }
     removeQuietly(result);
@@ -415,13 +424,13 @@ bool TDistillSound::EncodeMP3() {
 
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, WaveFile.c_str(), av_find_input_format("wav"), nullptr) < 0) {
-        SetError(WaveFile, "not a readable WAV file");
+        SetError(WaveFile, Tr(QCoreApplication::translate("Sound", "not a readable WAV file")));
         return false;
     }
     std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
     if (avformat_find_stream_info(raw, nullptr) < 0 || raw->nb_streams < 1 ||
         raw->streams[0]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
-        SetError(WaveFile, "not a readable WAV file");
+        SetError(WaveFile, Tr(QCoreApplication::translate("Sound", "not a readable WAV file")));
         return false;
     }
     const AVCodecParameters* par = raw->streams[0]->codecpar;
@@ -481,7 +490,8 @@ bool TDistillSound::EncodeNow(const TSoundChain& Chain, std::string& Error) {
         avformat_find_stream_info(raw, nullptr) < 0) {
         if (raw)
             avformat_close_input(&raw);
-        Error = WaveFile + ": not a readable WAV file";
+        Error = Tr(
+            QCoreApplication::translate("Sound", "%1: not a readable WAV file").arg(Q(WaveFile)));
         return false;
     }
     std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
@@ -490,7 +500,8 @@ bool TDistillSound::EncodeNow(const TSoundChain& Chain, std::string& Error) {
     std::unique_ptr<AVCodecContext, CodecCloser> codec(avcodec_alloc_context3(decoder));
     if (!decoder || !codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0 ||
         avcodec_open2(codec.get(), decoder, nullptr) < 0) {
-        Error = WaveFile + ": its sample format cannot be decoded";
+        Error = Tr(QCoreApplication::translate("Sound", "%1: its sample format cannot be decoded")
+                       .arg(Q(WaveFile)));
         return false;
     }
 
@@ -507,13 +518,15 @@ bool TDistillSound::EncodeNow(const TSoundChain& Chain, std::string& Error) {
     av_channel_layout_uninit(&out);
     std::unique_ptr<SwrContext, SwrCloser> swr(swrRaw);
     if (rc < 0 || swr_init(swr.get()) < 0) {
-        Error = WaveFile + ": its sound cannot be converted to the target format";
+        Error = Tr(QCoreApplication::translate(
+                       "Sound", "%1: its sound cannot be converted to the target format")
+                       .arg(Q(WaveFile)));
         return false;
     }
 
     std::unique_ptr<lame_global_flags, LameCloser> lame(lame_init());
     if (!lame) {
-        Error = "the MP3 encoder cannot be started";
+        Error = Tr(QCoreApplication::translate("Sound", "the MP3 encoder cannot be started"));
         return false;
     }
     lame_set_num_channels(lame.get(), Chain.TargetChannels);
@@ -525,15 +538,17 @@ bool TDistillSound::EncodeNow(const TSoundChain& Chain, std::string& Error) {
     lame_set_quality(lame.get(), 5);
     lame_set_bWriteVbrTag(lame.get(), 0); // a plain constant-rate stream for the device
     if (lame_init_params(lame.get()) < 0) {
-        Error = "the MP3 encoder refuses " + std::to_string(Chain.TargetKbps) + " kbit/s at " +
-                std::to_string(Chain.TargetRate) + " Hz";
+        Error =
+            Tr(QCoreApplication::translate("Sound", "the MP3 encoder refuses %1 kbit/s at %2 Hz")
+                   .arg(Chain.TargetKbps)
+                   .arg(Chain.TargetRate));
         return false;
     }
 
     std::string temp = MP3File + ".part" + std::to_string(::getpid());
     FILE* outFile = std::fopen(temp.c_str(), "wb");
     if (!outFile) {
-        Error = MP3File + ": cannot be created";
+        Error = Tr(QCoreApplication::translate("Sound", "%1: cannot be created").arg(Q(MP3File)));
         return false;
     }
     std::unique_ptr<FILE, int (*)(FILE*)> closer(outFile, std::fclose);
@@ -601,7 +616,8 @@ bool TDistillSound::EncodeNow(const TSoundChain& Chain, std::string& Error) {
         fs::rename(temp, MP3File, ec);
     if (!ok || ec) {
         fs::remove(temp, ec);
-        Error = MP3File + ": the MP3 file could not be written";
+        Error = Tr(QCoreApplication::translate("Sound", "%1: the MP3 file could not be written")
+                       .arg(Q(MP3File)));
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "update/UpGraderOfferUnit.h"
+#include "base/Translate.h"
 
 #include "update/AutoUpGraderManagerUnit.h"
 
@@ -21,8 +22,10 @@ int PreselectedItem(const std::string& TitleText, int ItemCount) {
 
 std::string OfferItemTip(const std::string& ItemText) {
     if (ItemText.find(BetaMarker) != std::string::npos)
-        return "公测版版本较新，功能更新更全，但稳定性有待公众测试！";
-    return "正式版经过部分公测，具有较高稳定性，但可能功能不如公测版更新更全！";
+        return Tr(QCoreApplication::translate(
+            "Update", "公测版版本较新，功能更新更全，但稳定性有待公众测试！"));
+    return Tr(QCoreApplication::translate(
+        "Update", "正式版经过部分公测，具有较高稳定性，但可能功能不如公测版更新更全！"));
 }
 
 bool IsBetaItem(const std::string& ItemText) {
@@ -31,7 +34,8 @@ bool IsBetaItem(const std::string& ItemText) {
 }
 
 std::string MyVersionText(const std::string& TitleText, const std::string& VersionText) {
-    std::string text = "当前版本：" + TitleText;
+    std::string text =
+        Tr(QCoreApplication::translate("Update", "当前版本：%1").arg(Q(TrTitle(TitleText))));
     if (TitleText.find(VersionText) == std::string::npos)
         text += " " + VersionText;
     return text;

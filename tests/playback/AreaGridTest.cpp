@@ -2,7 +2,9 @@
 // rectangles they show and read.
 
 #include "playback/OAVIRectSettingUnit.h"
+#include "settings/LMSetConstUnit.h"
 #include "settings/LMSetScreenSizeUnit.h"
+#include "settings/LMSetVideoInfoUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,27 @@ TEST(AreaGrid, WithoutAScreenThePreviewDefaultsAndOutputFollowsTheSettings) {
     EXPECT_EQ(TOAVIRectSetting::SamplingRows(limits)[3].Maximum, 480);
     EXPECT_EQ(TOAVIRectSetting::SamplingRows(limits)[1].Maximum, 240);
     EXPECT_EQ(TOAVIRectSetting::OutputRows(limits)[0].Maximum, 320);
+}
+
+// The output rows reach the size of the files the model plays, not its Flash screen:
+// LM63 shows a 144 x 112 screen but plays 320 x 240 device videos, so the grid must let
+// 320 x 240 stand (a range of 144 x 112 turned the stored 320 into 144).
+TEST(AreaGrid, OutputRowsReachTheModelsVideoSize) {
+    struct Case {
+        const char* Model;
+        int Width, Height;
+    };
+    for (const Case& c : {Case{"LM63", 320, 240}, Case{"LM52", 144, 112}, Case{"LM41", 144, 112}}) {
+        const auto set = CreateModelSet(c.Model);
+        ASSERT_TRUE(set && set->VideoInfo && set->ScreenSize) << c.Model;
+        EXPECT_EQ(set->VideoInfo->VideoWidth, c.Width) << c.Model;
+        const auto limits =
+            TOAVIRectSetting::Limits(set->ScreenSize.get(), 0, 0, set->VideoInfo.get());
+        const auto out = TOAVIRectSetting::OutputRows(limits);
+        EXPECT_EQ(out[TOAVIRectSetting::OutputWidthRow].Maximum, c.Width) << c.Model;
+        EXPECT_EQ(out[TOAVIRectSetting::OutputHeightRow].Maximum, c.Height) << c.Model;
+        EXPECT_EQ(out[TOAVIRectSetting::OutputWidthRow].Validate(c.Width), c.Width) << c.Model;
+    }
 }
 
 TEST(AreaGrid, ValuesOutsideTheRangeBecomeTheMaximum) {

@@ -1,4 +1,5 @@
 #include "gui/convert/WindowConversionService.h"
+#include "base/Translate.h"
 
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
@@ -27,6 +28,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtGlobal>
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -101,7 +103,8 @@ std::optional<TOFlashRunContext> TWindowConversionService::WindowFlashContext(st
     TMainForm& W = Parts_.Window;
     TPublicObject& Objects = *Parts_.Root.PublicObject;
     if (!W.SWF || !Objects.FlashComponent || !Objects.FlashResManager) {
-        Why = "the window has no Flash player to convert from";
+        Why = Tr(QCoreApplication::translate("Convert",
+                                             "the window has no Flash player to convert from"));
         return std::nullopt;
     }
     if (!FlashClock_)
@@ -146,7 +149,8 @@ TWindowConversionService::TWindowConversionService(TParts Parts) : Parts_(std::m
     Control_->FlashEnded = [this] {
         // A run of the list is announced with the batch's end; a run of the open movie
         // is announced here.
-        const std::string Text = "已生成：" + Flash_->LastOutput();
+        const std::string Text =
+            tr("已生成：%1").arg(QString::fromStdString(Flash_->LastOutput())).toStdString();
         if (Control_->InBatch()) {
             ShowConvertInfo(true);
             AddInfoLine(Text);
@@ -174,7 +178,7 @@ void TWindowConversionService::Convert() {
     try {
         Control_->ConvertButtonClicked();
     } catch (const std::exception& E) {
-        ShowWarning(E.what(), "转换失败");
+        ShowWarning(E.what(), QT_TRANSLATE_NOOP("MessageBox", "转换失败"));
     }
 }
 
@@ -182,7 +186,7 @@ void TWindowConversionService::StopConvert() {
     try {
         Control_->StopButtonClicked();
     } catch (const std::exception& E) {
-        ShowWarning(E.what(), "转换失败");
+        ShowWarning(E.what(), QT_TRANSLATE_NOOP("MessageBox", "转换失败"));
     }
 }
 
@@ -190,14 +194,15 @@ void TWindowConversionService::StopBatch() {
     try {
         Control_->StopBatchClicked();
     } catch (const std::exception& E) {
-        ShowWarning(E.what(), "转换失败");
+        ShowWarning(E.what(), QT_TRANSLATE_NOOP("MessageBox", "转换失败"));
     }
 }
 
 void TWindowConversionService::AnnounceEnd(const std::string& Text) {
     ShowConvertInfo(true);
     AddInfoLine(Text);
-    Parts_.Root.PublicFunction->ShowMessageBox(Text, "转换结束", 64, 3);
+    Parts_.Root.PublicFunction->ShowMessageBox(Text, QT_TRANSLATE_NOOP("MessageBox", "转换结束"),
+                                               64, 3);
 }
 
 void TWindowConversionService::Emulate() {
@@ -261,7 +266,8 @@ bool TWindowConversionService::CurrentOaviSource(TOaviWindowSource& Source, std:
             return [Watch] { QObject::disconnect(Watch); };
         };
     if (!Source.Picture) {
-        Why = "open a Flash movie or a video to capture, or add AVI files to the list";
+        Why = Tr(QCoreApplication::translate(
+            "Convert", "open a Flash movie or a video to capture, or add AVI files to the list"));
         return false;
     }
     return true;
@@ -270,7 +276,7 @@ bool TWindowConversionService::CurrentOaviSource(TOaviWindowSource& Source, std:
 // ---- window port ----------------------------------------------------------------------------
 
 std::string TWindowConversionService::KindText() const {
-    return Parts_.Window.cmbMediaType->currentText().toStdString();
+    return Parts_.Window.MediaKind();
 }
 
 const char* TWindowConversionService::ActionName(TConvertAction Action) const {

@@ -1,4 +1,5 @@
 #include "gui/convert/WindowConversions.h"
+#include "base/Translate.h"
 
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
@@ -91,7 +92,7 @@ bool TWindowConversions::OpenNextMedia(std::string& Why) {
     const std::string& File = Playback_.Control().FileName;
     std::error_code Ec;
     if (File.empty() || !std::filesystem::is_regular_file(File, Ec)) {
-        Why = "the file does not exist";
+        Why = Tr(QCoreApplication::translate("Convert", "the file does not exist"));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "gui/playback/AreaGridWidget.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,7 +43,7 @@ AreaGridWidget::AreaGridWidget(QWidget* parent) : QWidget(parent) {
     p.setColor(QPalette::Window, QColor(232, 232, 232));
     setPalette(p);
     auto makeBox = [this](const char* caption, QTableWidget*& grid, const char* name) {
-        auto* box = new QGroupBox(QString::fromUtf8(caption), this);
+        auto* box = new QGroupBox(QCoreApplication::translate("GridRow", caption), this);
         grid = new QTableWidget(0, 2, box);
         grid->setObjectName(name);
         grid->horizontalHeader()->hide();
@@ -71,7 +72,8 @@ std::vector<AreaSpinBox*> AreaGridWidget::AddRows(QTableWidget* grid,
     for (const auto& row : rows) {
         const int r = grid->rowCount();
         grid->insertRow(r);
-        auto* caption = new QTableWidgetItem(QString::fromStdString(row.Caption));
+        auto* caption =
+            new QTableWidgetItem(QCoreApplication::translate("GridRow", row.Caption.c_str()));
         caption->setToolTip(QString::fromStdString(row.Hint()));
         grid->setItem(r, 0, caption);
         auto* editor = new AreaSpinBox(row, grid);

@@ -1,5 +1,7 @@
 #include "gui/playback/FileListDialog.h"
 
+#include "gui/playback/PreDistillSoundDialog.h"
+
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
@@ -57,10 +59,10 @@ void ListOverlay::paintEvent(QPaintEvent*) {
 }
 
 FileListDialog::FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill, QWidget* parent)
-    : QDialog(parent), profile_(profile), model_(profile), job_(distill) {
-    setWindowTitle("视频文件选择");
-    auto* note = new QLabel("注意：在选择文件的同时，程序会自动检测同一目录下的同名的音频文件"
-                            "和字幕文件。",
+    : QDialog(parent), profile_(profile), distill_(distill), model_(profile), job_(distill) {
+    setWindowTitle(tr("视频文件选择"));
+    auto* note = new QLabel(tr("注意：在选择文件的同时，程序会自动检测同一目录下的同名的音频文件"
+                               "和字幕文件。"),
                             this);
     note->setWordWrap(true);
 
@@ -68,7 +70,7 @@ FileListDialog::FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill,
     list_->setColumnCount(4);
     QStringList headers;
     for (const char* caption : TFileListModel::ColumnCaptions)
-        headers << QString::fromUtf8(caption);
+        headers << QCoreApplication::translate("FileList", caption);
     list_->setHeaderLabels(headers);
     for (int i = 0; i < 4; ++i)
         list_->setColumnWidth(i, TFileListModel::ColumnWidths[i]);
@@ -79,16 +81,19 @@ FileListDialog::FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill,
     list_->setUniformRowHeights(true);
     overlay_ = new ListOverlay(list_->viewport());
 
-    btnDistill_ = new QPushButton("提取音频", this);
-    btnAdd_ = new QPushButton("添加", this);
-    btnDelete_ = new QPushButton("删除", this);
-    btnClear_ = new QPushButton("清空", this);
-    btnOK_ = new QPushButton("确定", this);
-    btnCancel_ = new QPushButton("取消", this);
+    btnDistill_ = new QPushButton(tr("提取音频"), this);
+    btnPreDistill_ = new QPushButton(tr("预提取声音..."), this);
+    btnPreDistill_->setObjectName("btnPreDistillSound");
+    btnPreDistill_->setToolTip(tr("预提取AVI文件的声音"));
+    btnAdd_ = new QPushButton(tr("添加"), this);
+    btnDelete_ = new QPushButton(tr("删除"), this);
+    btnClear_ = new QPushButton(tr("清空"), this);
+    btnOK_ = new QPushButton(tr("确定"), this);
+    btnCancel_ = new QPushButton(tr("取消"), this);
     btnOK_->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
-    for (auto* b : {btnDistill_, btnAdd_, btnDelete_, btnClear_})
+    for (auto* b : {btnDistill_, btnPreDistill_, btnAdd_, btnDelete_, btnClear_})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(btnOK_);
@@ -119,6 +124,10 @@ FileListDialog::FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill,
         Refresh();
     });
     connect(btnDistill_, &QPushButton::clicked, this, [this] { ExtractSound(); });
+    connect(btnPreDistill_, &QPushButton::clicked, this, [this] { PreExtractSound(); });
+    ExecPreDistill = [](PreDistillSoundDialog& dialog) {
+        return dialog.exec() == QDialog::Accepted;
+    };
     connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
@@ -136,7 +145,7 @@ FileListDialog::FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill,
 
     job_.RowStarted = [this](int row) {
         SelectRow(row);
-        overlay_->ShowText(TFileListModel::ExtractingText);
+        overlay_->ShowText(QCoreApplication::translate("FileList", TFileListModel::ExtractingText));
     };
     job_.Progress = [this](int, int percent) { overlay_->ShowPercent(percent); };
     job_.RowFinished = [this](int row, bool ok, const std::string& error) {
@@ -147,13 +156,43 @@ FileListDialog::FileListDialog(TLMSetVideoInfo& profile, TDistillSound& distill,
         }
         Refresh();
         if (!ok && ShowError)
-            ShowError(QString::fromStdString(error), "提取音频");
+            ShowError(QString::fromStdString(error), tr("提取音频"));
     };
     job_.Finished = [this] {
         model_.RefreshMarks();
         Refresh();
         SetBusy(false);
     };
+    Refresh();
+}
+
+void FileListDialog::PreExtractSound() {
+    if (job_.Running() || model_.Count() == 0)
+        return;
+    // The dialog works on a scratch profile holding the list as it stands here (with the
+    // sound files known so far), so Cancel in this dialog still leaves the profile
+    // untouched.
+    TLMSetVideoInfo scratch;
+    model_.Apply(scratch);
+    std::map<std::string, std::string> known = preSound_;
+    for (size_t i = 0; i < profile_.FileList.size() && i < profile_.SoundFiles.size(); ++i)
+        known.emplace(profile_.FileList[i].FileName, profile_.SoundFiles[i]);
+    for (const TMediaFileItem& item : scratch.FileList) {
+        const auto found = known.find(item.FileName);
+        scratch.SoundFiles.push_back(found == known.end() ? std::string() : found->second);
+    }
+    PreDistillSoundDialog dialog(scratch, distill_, this);
+    if (!ExecPreDistill || !ExecPreDistill(dialog))
+        return;
+    for (size_t i = 0; i < scratch.FileList.size() && i < scratch.SoundFiles.size(); ++i)
+        preSound_[scratch.FileList[i].FileName] = scratch.SoundFiles[i];
+    model_.RefreshMarks();
+    // A video whose sound was extracted or picked here has its sound.
+    for (TMediaFileItem& item : model_.Items) {
+        const auto found = preSound_.find(item.FileName);
+        if (found != preSound_.end() && !found->second.empty())
+            item.HasMp3 = true;
+    }
     Refresh();
 }
 
@@ -205,7 +244,7 @@ std::vector<int> FileListDialog::SelectedIndices() const {
 }
 
 void FileListDialog::SetBusy(bool busy) {
-    for (auto* b : {btnDistill_, btnAdd_, btnDelete_, btnClear_, btnOK_})
+    for (auto* b : {btnDistill_, btnPreDistill_, btnAdd_, btnDelete_, btnClear_, btnOK_})
         b->setEnabled(!busy);
     list_->setEnabled(!busy);
 }
@@ -234,6 +273,16 @@ void FileListDialog::accept() {
         return;
     }
     model_.Apply(profile_);
+    if (!preSound_.empty()) {
+        profile_.SoundFiles.clear();
+        profile_.SoundReady = false;
+        for (const TMediaFileItem& item : profile_.FileList) {
+            const auto found = preSound_.find(item.FileName);
+            profile_.SoundFiles.push_back(found == preSound_.end() ? std::string() : found->second);
+            if (!profile_.SoundFiles.back().empty())
+                profile_.SoundReady = true;
+        }
+    }
     QDialog::accept();
 }
 
@@ -244,11 +293,11 @@ void FileListDialog::reject() {
 }
 
 QString FileListDialog::FileFilters(bool FlashKind) {
-    const QString Videos = QString::fromUtf8("视频文件") +
+    const QString Videos = tr("视频文件") +
                            " (*.avi *.mp4 *.m4v *.mkv *.mov *.wmv *.asf *.flv *.mpg *.mpeg "
                            "*.ts *.webm *.3gp)";
-    const QString Movies = QString::fromUtf8("Flash 动画") + " (*.swf)";
-    const QString All = QString::fromUtf8("所有文件") + " (*)";
+    const QString Movies = tr("Flash 动画") + " (*.swf)";
+    const QString All = tr("所有文件") + " (*)";
     return FlashKind ? Movies + ";;" + Videos + ";;" + All : Videos + ";;" + Movies + ";;" + All;
 }
 

@@ -11,13 +11,17 @@
 #include <QLabel>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 class QPushButton;
 class QTreeWidget;
 class TDistillSound;
 
 namespace omm::gui {
+
+class PreDistillSoundDialog;
 
 // Red text over the list while sound is being extracted.
 class ListOverlay : public QWidget {
@@ -52,6 +56,7 @@ public:
     QPushButton* ClearButton() const { return btnClear_; }
     QPushButton* OkButton() const { return btnOK_; }
     QPushButton* CancelButton() const { return btnCancel_; }
+    QPushButton* PreDistillButton() const { return btnPreDistill_; }
     bool Extracting() const { return job_.Running(); }
 
     // Adds files as the add button's file dialog would.
@@ -60,6 +65,11 @@ public:
     std::vector<int> SelectedIndices() const;
     // Starts extracting the sound of every entry lacking it.
     void ExtractSound();
+    // Opens "预提取AVI文件的声音" over the listed files; what it extracts or picks shows
+    // in the list's marks once it is confirmed.
+    void PreExtractSound();
+    // Replaceable for tests: runs the pre-extraction dialog, true when it was confirmed.
+    std::function<bool(PreDistillSoundDialog&)> ExecPreDistill;
 
     // Replaceable for tests: the file dialog, the message box and opening a file.
     std::function<QStringList()> ChooseFiles;
@@ -79,11 +89,16 @@ private:
     void SetBusy(bool busy);
 
     TLMSetVideoInfo& profile_;
+    TDistillSound& distill_;
     TFileListModel model_;
+    // The sound files the pre-extraction dialog gave, by video file; written to the
+    // profile (in list order) with the list on OK.
+    std::map<std::string, std::string> preSound_;
     TFileListSoundJob job_;
     QTreeWidget* list_;
     ListOverlay* overlay_;
-    QPushButton *btnDistill_, *btnAdd_, *btnDelete_, *btnClear_, *btnOK_, *btnCancel_;
+    QPushButton *btnDistill_, *btnPreDistill_, *btnAdd_, *btnDelete_, *btnClear_, *btnOK_,
+        *btnCancel_;
 };
 
 } // namespace omm::gui

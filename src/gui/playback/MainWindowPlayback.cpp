@@ -21,11 +21,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtGlobal>
 
 namespace omm::gui {
 
@@ -144,7 +146,8 @@ TMainWindowPlayback::TMainWindowPlayback(TMainForm& Form, omm::audio::AudioMixer
     grids_->hide();
     TLMSetConst* set = form_.Root().PublicConst->LMSet.get();
     grids_->BuildRows(TOAVIRectSetting::Limits(set ? set->ScreenSize.get() : nullptr,
-                                               sampling().VideoWidth, sampling().VideoHeight));
+                                               sampling().VideoWidth, sampling().VideoHeight,
+                                               set ? set->VideoInfo.get() : nullptr));
     grids_->ShowOutputSize({0, 0, sampling().VideoWidth, sampling().VideoHeight});
     QObject::connect(grids_, &AreaGridWidget::samplingEdited, grids_, [this](TEdgeRect r) {
         sampling().ApplyOAVIArea({r.Left, r.Top, r.Bottom - r.Top, r.Right - r.Left});
@@ -253,7 +256,7 @@ void TMainWindowPlayback::OpenMedia(QWidget* Owner) {
         return;
     FileListDialog dialog(*p, *form_.Root().PublicObject->PublicComponent->DistillSound, Owner);
     dialog.Filters =
-        FileListDialog::FileFilters(form_.cmbMediaType->currentText().contains("OFlash"));
+        FileListDialog::FileFilters(form_.MediaKind().find("OFlash") != std::string::npos);
     if (RunFileList && RunFileList(dialog))
         control_->OpenMedia();
 }
@@ -322,18 +325,20 @@ void TMainWindowPlayback::ShowText(const std::string& Text) {
     // Why a medium cannot play stops what the user wanted: the status bar keeps the
     // reason and a box says it.
     form_.StatusBarControl().ShowStatus(Text, true);
-    form_.Root().PublicFunction->ShowMessageBox(Text, "无法播放", 48, 3);
+    form_.Root().PublicFunction->ShowMessageBox(Text, QT_TRANSLATE_NOOP("MessageBox", "无法播放"),
+                                                48, 3);
 }
 
 std::string TMainWindowPlayback::CurrentMediaType() const {
-    return form_.cmbMediaType->currentText().toStdString();
+    return form_.MediaKind();
 }
 
 void TMainWindowPlayback::FillMediaTypes(const std::vector<std::string>& Items, int Selected) {
     QSignalBlocker block(form_.cmbMediaType);
     form_.cmbMediaType->clear();
     for (const auto& item : Items)
-        form_.cmbMediaType->addItem(QString::fromStdString(item));
+        form_.cmbMediaType->addItem(QCoreApplication::translate("MediaKind", item.c_str()),
+                                    QString::fromStdString(item));
     form_.cmbMediaType->setCurrentIndex(Selected);
 }
 

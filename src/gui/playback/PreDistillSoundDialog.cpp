@@ -1,5 +1,6 @@
 #include "gui/playback/PreDistillSoundDialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,13 +16,13 @@ namespace omm::gui {
 PreDistillSoundDialog::PreDistillSoundDialog(TLMSetVideoInfo& profile, TDistillSound& distill,
                                              QWidget* parent)
     : QDialog(parent), profile_(profile), rows_(profile), job_(distill) {
-    setWindowTitle("预提取AVI文件的声音");
-    auto* caption = new QLabel("AVI声音文件路径列表", this);
+    setWindowTitle(tr("预提取AVI文件的声音"));
+    auto* caption = new QLabel(tr("AVI声音文件路径列表"), this);
     list_ = new QTreeWidget(this);
     list_->setColumnCount(3);
     QStringList headers;
     for (const char* c : TBatchDistillSound::Columns)
-        headers << QString::fromUtf8(c);
+        headers << QCoreApplication::translate("Sound", c);
     list_->setHeaderLabels(headers);
     for (int i = 0; i < 3; ++i)
         list_->setColumnWidth(i, TBatchDistillSound::ColumnWidths[i]);
@@ -34,10 +35,10 @@ PreDistillSoundDialog::PreDistillSoundDialog(TLMSetVideoInfo& profile, TDistillS
     lblShowHint_->setWordWrap(true);
 
     bottom_ = new QWidget(this);
-    btnDistill_ = new QPushButton("提取AVI声音", bottom_);
-    btnDistill_->setToolTip("提取AVI文件的声音");
-    btnOK_ = new QPushButton("确定", bottom_);
-    btnCancel_ = new QPushButton("取消", bottom_);
+    btnDistill_ = new QPushButton(tr("提取AVI声音"), bottom_);
+    btnDistill_->setToolTip(tr("提取AVI文件的声音"));
+    btnOK_ = new QPushButton(tr("确定"), bottom_);
+    btnCancel_ = new QPushButton(tr("取消"), bottom_);
     auto* buttons = new QHBoxLayout(bottom_);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(btnDistill_);
@@ -53,8 +54,9 @@ PreDistillSoundDialog::PreDistillSoundDialog(TLMSetVideoInfo& profile, TDistillS
     resize(419, 436);
 
     ChooseMp3 = [this] {
-        return QFileDialog::getOpenFileName(this, windowTitle(), QString(),
-                                            TBatchDistillSound::Mp3Filter);
+        return QFileDialog::getOpenFileName(
+            this, windowTitle(), QString(),
+            QCoreApplication::translate("Sound", TBatchDistillSound::Mp3Filter));
     };
     connect(btnDistill_, &QPushButton::clicked, this, [this] { ExtractAll(); });
     connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
@@ -66,8 +68,8 @@ PreDistillSoundDialog::PreDistillSoundDialog(TLMSetVideoInfo& profile, TDistillS
     });
     connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
-        menu.addAction("清空当前声音文件", this, [this] { ClearCurrent(); });
-        menu.addAction("清除全部声音文件", this, [this] { ClearAll(); });
+        menu.addAction(tr("清空当前声音文件"), this, [this] { ClearCurrent(); });
+        menu.addAction(tr("清除全部声音文件"), this, [this] { ClearAll(); });
         menu.exec(list_->viewport()->mapToGlobal(at));
     });
 

@@ -28,7 +28,7 @@ QString Q(const std::string& Text) {
 } // namespace
 
 TDefaultUpGraderForm::TDefaultUpGraderForm(QWidget* Parent) : QDialog(Parent) {
-    setWindowTitle("检测更新");
+    setWindowTitle(tr("检测更新"));
     setFixedSize(ClientWidth, ClientHeight);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -40,7 +40,7 @@ TDefaultUpGraderForm::TDefaultUpGraderForm(QWidget* Parent) : QDialog(Parent) {
 
     rbGroup = new QGroupBox(this);
     rbGroup->setGeometry(8, 40, 264, 122);
-    lblDeclaration = new QLabel("请在下表中选择您需要的更新版本：", rbGroup);
+    lblDeclaration = new QLabel(tr("请在下表中选择您需要的更新版本："), rbGroup);
     lblDeclaration->setGeometry(8, 14, 248, 16);
 
     lvUpSelect = new QTreeWidget(rbGroup);
@@ -55,13 +55,13 @@ TDefaultUpGraderForm::TDefaultUpGraderForm(QWidget* Parent) : QDialog(Parent) {
     lvUpSelect->setSelectionMode(QAbstractItemView::SingleSelection);
     lvUpSelect->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    chkDownHint = new QCheckBox("下次不再显示自动提示，改为手动升级", this);
+    chkDownHint = new QCheckBox(tr("下次不再显示自动提示，改为手动升级"), this);
     chkDownHint->setGeometry(8, 166, 264, 18);
 
-    btnDown = new QPushButton("确定(&O)", this);
+    btnDown = new QPushButton(tr("确定(&O)"), this);
     btnDown->setGeometry(112, 188, 75, 23);
     btnDown->setDefault(true);
-    btnCancel = new QPushButton("取消(&C)", this);
+    btnCancel = new QPushButton(tr("取消(&C)"), this);
     btnCancel->setGeometry(197, 188, 75, 23);
 
     connect(lvUpSelect, &QTreeWidget::itemSelectionChanged, this,
@@ -73,7 +73,7 @@ TDefaultUpGraderForm::TDefaultUpGraderForm(QWidget* Parent) : QDialog(Parent) {
 
 void TDefaultUpGraderForm::SetVersion(const std::string& Version) {
     VersionText = Version;
-    setWindowTitle("检查更新");
+    setWindowTitle(tr("检查更新"));
 }
 
 void TDefaultUpGraderForm::showEvent(QShowEvent* Event) {

@@ -6,6 +6,7 @@
 
 #include "acquire/AviFixtures.h"
 #include "gui/playback/FileListDialog.h"
+#include "gui/playback/PreDistillSoundDialog.h"
 #include "sound/uDistillSound.h"
 
 #include <QPushButton>
@@ -219,6 +220,51 @@ TEST_F(FileListDialogTest, DoubleClickOpensTheFileItself) {
     auto* item = dialog.List()->topLevelItem(0);
     Q_EMIT dialog.List()->itemDoubleClicked(item, 1);
     EXPECT_EQ(opened, video("lesson2.avi"));
+}
+
+} // namespace
+
+namespace {
+
+// The pre-extraction dialog opens from the list with the listed files; what it gives is
+// written to the profile with the list on OK, and Cancel in it changes nothing.
+TEST_F(FileListDialogTest, PreExtractionOpensFromTheListAndKeepsItsSoundFiles) {
+    omm::gui::FileListDialog dialog(profile, distill());
+    dialog.ShowError = [](const QString&, const QString&) {};
+    dialog.ChooseFiles = [&] { return QStringList{video("lesson1.avi"), video("lesson2.avi")}; };
+    dialog.show();
+    ASSERT_NE(dialog.PreDistillButton(), nullptr);
+    EXPECT_EQ(dialog.PreDistillButton()->objectName(), "btnPreDistillSound");
+    dialog.AddButton()->click();
+
+    // Cancelled: nothing is kept.
+    int opened = 0;
+    dialog.ExecPreDistill = [&](omm::gui::PreDistillSoundDialog& pre) {
+        ++opened;
+        EXPECT_EQ(pre.List()->topLevelItemCount(), 2);
+        EXPECT_EQ(pre.windowTitle(), QString::fromUtf8("预提取AVI文件的声音"));
+        return false;
+    };
+    dialog.PreDistillButton()->click();
+    EXPECT_EQ(opened, 1);
+
+    // Confirmed with a sound file picked by hand for the first video.
+    const QString picked = QString::fromStdString((videos / "lesson2.mp3").string());
+    dialog.ExecPreDistill = [&](omm::gui::PreDistillSoundDialog& pre) {
+        ++opened;
+        pre.ChooseMp3 = [&] { return picked; };
+        pre.PickSoundFile(0);
+        pre.accept();
+        return true;
+    };
+    dialog.PreDistillButton()->click();
+    EXPECT_EQ(opened, 2);
+    dialog.OkButton()->click();
+    ASSERT_EQ(profile.FileList.size(), 2u);
+    ASSERT_EQ(profile.SoundFiles.size(), 2u);
+    EXPECT_EQ(profile.SoundFiles[0], picked.toStdString());
+    EXPECT_EQ(profile.SoundFiles[1], "");
+    EXPECT_TRUE(profile.SoundReady);
 }
 
 } // namespace

@@ -1,0 +1,2677 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Choice</name>
+    <message>
+        <location filename="../src/settings/FrameParamRules.cpp" line="+10"/>
+        <source>最好</source>
+        <translation>最好</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>中等</source>
+        <translation>中等</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>较低</source>
+        <translation>较低</translation>
+    </message>
+    <message>
+        <location filename="../src/settings/SettingsDialogRules.cpp" line="+74"/>
+        <source>单声道</source>
+        <translation>单声道</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>双声道</source>
+        <translation>双声道</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>教育类场景</source>
+        <translation>教育类场景</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>动作类场景</source>
+        <translation>动作类场景</translation>
+    </message>
+    <message>
+        <location filename="../src/settings/SettingsDialogRules.h" line="+72"/>
+        <source>多媒体娱乐</source>
+        <translation>多媒体娱乐</translation>
+    </message>
+</context>
+<context>
+    <name>Convert</name>
+    <message>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="+78"/>
+        <source>the file cannot be read (%1)</source>
+        <translation>文件无法读取（%1）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>this is a folder, not a video file</source>
+        <translation>这是一个文件夹，不是视频文件</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>this is a named pipe (FIFO), not a video file</source>
+        <translation>这是一个命名管道，不是视频文件</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>this is a device, not a video file</source>
+        <translation>这是一个设备，不是视频文件</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>this is a socket, not a video file</source>
+        <translation>这是一个套接字，不是视频文件</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+223"/>
+        <location filename="../src/base/FileLock.h" line="+47"/>
+        <source>this is not a regular file</source>
+        <translation>这不是普通文件</translation>
+    </message>
+    <message>
+        <location line="-196"/>
+        <source>the disk holding %1 is full (%2 KB free); free some space and convert it again</source>
+        <translation>%1 所在的磁盘已满（只剩 %2 KB），请腾出空间后重新转换</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>interrupted; everything this run made is removed</source>
+        <translation>转换被中断，本次生成的文件已全部删除</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>the name holds a line break, which the frame extraction&apos;s job script cannot carry; rename the file</source>
+        <translation>文件名中含有换行符，无法提取图片，请给文件改名</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the file name has nothing before its first &quot;.&quot;, so no working folder can be named after it; rename the file</source>
+        <translation>文件名以“.”开头，无法按它建立工作文件夹，请给文件改名</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>the model %1 takes no device video; choose LM63, LM52 or LM41</source>
+        <translation>机型 %1 不能播放视频，请选择 LM63、LM52 或 LM41</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the quality must be from 1 to 100 (got %1)</source>
+        <translation>视频质量必须在 1 到 100 之间（现在是 %1）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the frame rate must be from 1 to 30 (got %1)</source>
+        <translation>每秒播放帧数必须在 1 到 30 之间（现在是 %1）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the delay time must be from -60000 to 60000 ms (got %1)</source>
+        <translation>每帧微调时间必须在 -60000 到 60000 毫秒之间（现在是 %1）</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>the picture size must be from 1x1 to 4096x4096 (got %1x%2)</source>
+        <translation>画面大小必须在 1×1 到 4096×4096 之间（现在是 %1×%2）</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <location filename="../src/base/FileLock.h" line="-7"/>
+        <source>the file cannot be opened (%1)</source>
+        <translation>文件无法打开（%1）</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>another conversion of this video is running; convert it again when that one has finished</source>
+        <translation>这个视频正在另一个转换中，请等它结束后再转换</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <location line="+35"/>
+        <source>the video holds no frame</source>
+        <translation>视频中没有任何画面</translation>
+    </message>
+    <message>
+        <location line="-27"/>
+        <source>the file holds %1 frames although its header announces %2%3</source>
+        <translation>文件中有 %1 帧画面，但文件头写的是 %2%3</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source> (the file is cut short)</source>
+        <translation>（文件不完整）</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>the path through bitmap files (--via-frames) takes AVI files only; this file is converted when it is left out</source>
+        <translation>经由图片文件的转换方式只适用于 AVI 文件；去掉这个选项即可转换此文件</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>the working folder %1 cannot be opened (%2)</source>
+        <translation>无法打开工作文件夹 %1（%2）</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>another conversion is working in the folder %1 (a video beside this one whose name starts with &quot;%2.&quot;); convert this one again when that one has finished</source>
+        <translation>另一个转换正在使用文件夹 %1（同一位置有名字以“%2.”开头的视频），请等它结束后再转换这个视频</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>the working folder %1 cannot be created (%2)</source>
+        <translation>无法建立工作文件夹 %1（%2）</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+8"/>
+        <source>the folder %1 is in the way: the conversion works in a folder of that name beside the video, and this one was not made by it; rename or move it</source>
+        <translation>文件夹 %1 妨碍了转换：转换需要在视频旁建立同名的工作文件夹，而这个文件夹不是转换建立的，请给它改名或移走</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the working folder %1 left by an interrupted conversion cannot be removed (%2)</source>
+        <translation>上次中断的转换留下的工作文件夹 %1 无法删除（%2）</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>the working folder %1 cannot be written</source>
+        <translation>无法写入工作文件夹 %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the working folder %1 cannot be written (%2)</source>
+        <translation>无法写入工作文件夹 %1（%2）</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>the subtitles are taken from the video&apos;s own subtitle stream</source>
+        <translation>字幕取自视频本身带的字幕</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1; it is converted without subtitles</source>
+        <translation>%1；转换时不带字幕</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>the sound file %1 cannot be read (%2)</source>
+        <translation>无法读取声音文件 %1（%2）</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the sound is taken from %1</source>
+        <translation>声音取自 %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is not an MP3 file and stays untouched; the sound is taken from the video</source>
+        <translation>%1 不是 MP3 文件，没有使用它；声音取自视频本身</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>its sound cannot be extracted</source>
+        <translation>无法提取视频的声音</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>its sound cannot be extracted: %1</source>
+        <translation>无法提取视频的声音：%1</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>the extracted sound cannot be kept (%1)</source>
+        <translation>提取出的声音无法保存（%1）</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>the video has no sound track; it is converted without sound</source>
+        <translation>视频没有声音，转换后的视频也没有声音</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>no frame could be extracted</source>
+        <translation>没有提取到任何画面</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>the video is damaged beyond use: %1</source>
+        <translation>视频已损坏，无法使用：%1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the video is damaged: %1; the device video shows the picture before each one the decoder refused</source>
+        <translation>视频有损坏：%1；损坏的画面用它前一幅画面代替</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>only %1 of its %2 frames could be extracted; the file is damaged</source>
+        <translation>%2 帧画面中只提取到 %1 帧，文件已损坏</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>only %1 of its %2 frames could be extracted; the device video is shorter than the source</source>
+        <translation>%2 帧画面中只提取到 %1 帧，生成的视频比原视频短</translation>
+    </message>
+    <message>
+        <location line="+96"/>
+        <source>the device video cannot be put in place as %1 (%2)</source>
+        <translation>无法保存生成的视频 %1（%2）</translation>
+    </message>
+    <message>
+        <location filename="../src/acquire/OaviDirectFrameSource.cpp" line="+12"/>
+        <source>the direct frame source hands its pictures to the encoder</source>
+        <translation>直接取帧方式把画面直接交给编码器</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>direct frame source without AVI values, profile or frame list</source>
+        <translation>直接取帧缺少视频信息、机型设置或帧列表</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <location filename="../src/container/uVideoEncode.cpp" line="+180"/>
+        <source>正在进行视频编码......</source>
+        <translation>正在进行视频编码......</translation>
+    </message>
+    <message>
+        <location filename="../src/acquire/OaviFrameSource.cpp" line="+34"/>
+        <source>this frame source writes bitmap files; run it with Run</source>
+        <translation>这种取帧方式会写出图片文件，请用 Run 运行</translation>
+    </message>
+    <message>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="-666"/>
+        <location filename="../src/acquire/OaviFrameSource.cpp" line="+30"/>
+        <location filename="../src/gui/convert/WindowConversions.cpp" line="+95"/>
+        <source>the file does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <location filename="../src/acquire/OaviFrameSource.cpp" line="+4"/>
+        <source>正在提取图片，请稍候...</source>
+        <translation>正在提取图片，请稍候...</translation>
+    </message>
+    <message>
+        <location filename="../src/acquire/uBatchDistillVideoFileFrame.cpp" line="+65"/>
+        <location line="+8"/>
+        <source>%1: cannot write the %2</source>
+        <translation>%1：无法写入%2</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>frame extraction without a profile, AVI values or frame list</source>
+        <translation>提取图片缺少机型设置、视频信息或帧列表</translation>
+    </message>
+    <message>
+        <location line="+113"/>
+        <source>no private folder for the job files of the frame extraction</source>
+        <translation>没有可供提取图片使用的私有文件夹</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: %2; the frame extraction is refused</source>
+        <translation>%1：%2，无法提取图片</translation>
+    </message>
+    <message>
+        <location filename="../src/acquire/VideoCaptureUnit.cpp" line="+111"/>
+        <source>the picture could not be taken</source>
+        <translation>无法截取画面</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uDirectVideoEncode.cpp" line="+83"/>
+        <location filename="../src/container/uVideoEncode.cpp" line="-65"/>
+        <source>%1: cannot create the work folder %2 (%3)</source>
+        <translation>%1：无法建立工作文件夹 %2（%3）</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1: cannot create a work folder beside it</source>
+        <translation>%1：无法在它旁边建立工作文件夹</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>the frame encoding stopped</source>
+        <translation>画面编码已停止</translation>
+    </message>
+    <message>
+        <location line="+141"/>
+        <source>model %1 has no frame compressor</source>
+        <translation>机型 %1 没有画面压缩方式</translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <location filename="../src/container/uVideoEncode.cpp" line="-45"/>
+        <source>no device video file name was given</source>
+        <translation>没有给出要生成的视频文件名</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location filename="../src/container/uVideoEncode.cpp" line="+3"/>
+        <source>%1: model %2 takes no device video</source>
+        <translation>%1：机型 %2 不能播放视频</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: the base-frame interval is %2 (frame rate %3); it must be at least 1</source>
+        <translation>%1：基准帧间隔为 %2（每秒 %3 帧），至少应为 1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location filename="../src/container/uVideoEncode.cpp" line="+14"/>
+        <source>%1: the frame size %2 x %3 is not possible</source>
+        <translation>%1：画面大小 %2×%3 无法使用</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>%1: no frame could be decoded</source>
+        <translation>%1：没有解码出任何画面</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: the frame list holds %2 frames but %3 were encoded</source>
+        <translation>%1：帧列表有 %2 帧，但只编码了 %3 帧</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uGbkText.cpp" line="+17"/>
+        <source>the text conversion %1 to %2 is not available</source>
+        <translation>无法把文字从 %1 转换为 %2</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>the text ends inside a character</source>
+        <translation>文字在一个字符的中间结束了</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>text conversion failed</source>
+        <translation>文字转换失败</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>the text is not valid UTF-8</source>
+        <translation>文字不是有效的 UTF-8 编码</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uVideoEncode.cpp" line="-8"/>
+        <source>%1: the base-frame interval is %2 (frame rate %3); the frame rate must be at least 1</source>
+        <translation>%1：基准帧间隔为 %2（每秒 %3 帧），每秒播放帧数至少应为 1</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>%1: the folder %2 does not exist</source>
+        <translation>%1：文件夹 %2 不存在</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: a folder of that name is in the way</source>
+        <translation>%1：已有同名的文件夹，无法保存</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>正在初始化编码...</source>
+        <translation>正在初始化编码...</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>正在进行章节编码......</source>
+        <translation>正在进行章节编码......</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>正在进行基准帧编码......</source>
+        <translation>正在进行基准帧编码......</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>正在进行字幕编码......</source>
+        <translation>正在进行字幕编码......</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>正在进行音频编码......</source>
+        <translation>正在进行音频编码......</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>%1: the finished file cannot be put in place (%2)</source>
+        <translation>%1：无法保存生成的文件（%2）</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uWriteData.cpp" line="+8"/>
+        <source>section writer used without an output stream</source>
+        <translation>写入时缺少输出文件</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1: the device video would reach 4 GiB, more than its 32-bit offsets can describe; use fewer frames or a smaller sound file</source>
+        <translation>%1：生成的视频会超过 4 GB，学习机无法播放；请减少帧数或使用较小的声音文件</translation>
+    </message>
+    <message>
+        <location filename="../src/core/MediaTranslateControlUnit.cpp" line="+33"/>
+        <source>unknown error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <location line="+100"/>
+        <source>转换结束：已生成 %1 个文件</source>
+        <translation>转换结束：已生成 %1 个文件</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>（已停止全部转换）</source>
+        <translation>（已停止全部转换）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>，%1 个文件失败：</source>
+        <translation>，%1 个文件失败：</translation>
+    </message>
+    <message>
+        <location line="+254"/>
+        <location line="+9"/>
+        <source>the conversion could not start</source>
+        <translation>转换无法开始</translation>
+    </message>
+    <message>
+        <location filename="../src/core/OaviWindowConversion.cpp" line="+129"/>
+        <source>the capture needs an open Flash movie or video to name its work folder and its device video after</source>
+        <translation>请先打开一个 Flash 动画或视频，再开始采样</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>the model %1 takes no device video</source>
+        <translation>机型 %1 不能播放视频</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1: the capture could not start</source>
+        <translation>%1：采样无法开始</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>%1: the capture took no picture</source>
+        <translation>%1：采样没有得到任何画面</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>%1: the device video cannot be put in place (%2)</source>
+        <translation>%1：无法保存生成的视频（%2）</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>the folder %1 is in the way: the capture works in a folder of that name beside the source, and this one was not made by it; rename or move it</source>
+        <translation>文件夹 %1 妨碍了采样：采样需要在源文件旁建立同名的工作文件夹，而这个文件夹不是采样建立的，请给它改名或移走</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>the work folder %1 cannot be made (%2)</source>
+        <translation>无法建立工作文件夹 %1（%2）</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/convert/WindowConversionService.cpp" line="+106"/>
+        <source>the window has no Flash player to convert from</source>
+        <translation>窗口中没有可以转换的 Flash 播放器</translation>
+    </message>
+    <message>
+        <location line="+163"/>
+        <source>open a Flash movie or a video to capture, or add AVI files to the list</source>
+        <translation>请先打开一个 Flash 动画或视频，或者在文件列表中加入 AVI 文件</translation>
+    </message>
+    <message>
+        <location filename="../src/base/ConvertQueue.cpp" line="+165"/>
+        <source>the conversion failed</source>
+        <translation>转换失败</translation>
+    </message>
+    <message>
+        <location filename="../src/base/FileLock.h" line="+12"/>
+        <source>another conversion of this file is running</source>
+        <translation>这个文件正在被另一个转换使用</translation>
+    </message>
+</context>
+<context>
+    <name>File</name>
+    <message>
+        <location filename="../src/codec/uBitmap.cpp" line="+40"/>
+        <source>picture size %1 x %2 is out of range</source>
+        <translation>图片大小 %1×%2 超出范围</translation>
+    </message>
+    <message>
+        <location filename="../src/codec/uStream.cpp" line="+54"/>
+        <source>memory stream: seek to %1 beyond its end (%2 bytes)</source>
+        <translation>内存数据：位置 %1 超出了末尾（共 %2 字节）</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>cannot seek</source>
+        <translation>无法定位</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cannot tell its size</source>
+        <translation>无法得知文件大小</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1: write after the file was closed</source>
+        <translation>%1：文件关闭后不能再写入</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>cannot write %1 bytes at offset %2</source>
+        <translation>无法在位置 %2 写入 %1 字节（磁盘可能已满）</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1: seek after the file was closed</source>
+        <translation>%1：文件关闭后不能再定位</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: seek to %2 beyond its end (%3 bytes)</source>
+        <translation>%1：位置 %2 超出了文件末尾（共 %3 字节）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>cannot seek to offset %1</source>
+        <translation>无法定位到位置 %1</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>cannot complete writing</source>
+        <translation>无法完成写入（磁盘可能已满）</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1: cannot create the file (%2)</source>
+        <translation>%1：无法建立文件（%2）</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>%1: cannot open the file (%2)</source>
+        <translation>%1：无法打开文件（%2）</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1: cannot read the file</source>
+        <translation>%1：无法读取文件</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>%1: cannot replace the file (%2)</source>
+        <translation>%1：无法替换文件（%2）</translation>
+    </message>
+</context>
+<context>
+    <name>FileList</name>
+    <message>
+        <location filename="../src/acquire/uFileListModel.cpp" line="+118"/>
+        <source>视频文件：%1<byte value="xd"/>
+有无字幕：%2<byte value="xd"/>
+有无音频：%3</source>
+        <translation>视频文件：%1<byte value="xd"/>
+有无字幕：%2<byte value="xd"/>
+有无音频：%3<byte value="xd"/>
+有无字幕：%2<byte value="xd"/>
+有无音频：%3<byte value="xd"/>
+有无字幕：%2<byte value="xd"/>
+有无音频：%3<byte value="xd"/>
+有无字幕：%2<byte value="xd"/>
+有无音频：%3</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>第%1项没有提取音频!</source>
+        <translation>第%1项没有提取音频!</translation>
+    </message>
+    <message>
+        <location filename="../src/acquire/uFileListModel.h" line="+41"/>
+        <source>索引</source>
+        <translation>索引</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>视频文件</source>
+        <translation>视频文件</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>有无字幕</source>
+        <translation>有无字幕</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>有无音频</source>
+        <translation>有无音频</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>正在提取音频......</source>
+        <translation>正在提取音频......</translation>
+    </message>
+</context>
+<context>
+    <name>GridRow</name>
+    <message>
+        <location filename="../src/core/MainWindowRules.cpp" line="+124"/>
+        <location filename="../src/playback/OAVIRectSettingUnit.cpp" line="+39"/>
+        <source>左上角横坐标</source>
+        <translation>左上角横坐标</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/playback/OAVIRectSettingUnit.cpp" line="+2"/>
+        <source>左上角纵坐标</source>
+        <translation>左上角纵坐标</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/playback/OAVIRectSettingUnit.cpp" line="+2"/>
+        <source>高度</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/playback/OAVIRectSettingUnit.cpp" line="+2"/>
+        <source>宽度</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../src/playback/OAVIRectSettingUnit.cpp" line="-5"/>
+        <source>采样区域左上角横坐标</source>
+        <translation>采样区域左上角横坐标</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/playback/OAVIRectSettingUnit.cpp" line="+2"/>
+        <source>采样区域左上角纵坐标</source>
+        <translation>采样区域左上角纵坐标</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/playback/OAVIRectSettingUnit.cpp" line="+1"/>
+        <source>采样区域高度</source>
+        <translation>采样区域高度</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/playback/OAVIRectSettingUnit.cpp" line="+2"/>
+        <source>采样区域宽度</source>
+        <translation>采样区域宽度</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>目标区域左上角横坐标</source>
+        <translation>目标区域左上角横坐标</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>目标区域左上角纵坐标</source>
+        <translation>目标区域左上角纵坐标</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>目标区域高度</source>
+        <translation>目标区域高度</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>目标区域宽度</source>
+        <translation>目标区域宽度</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/SettingsForm.cpp" line="+436"/>
+        <location line="+1"/>
+        <location filename="../src/playback/OAVIRectSettingUnit.cpp" line="+7"/>
+        <source>输出视频宽度</source>
+        <translation>输出视频宽度</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+1"/>
+        <location filename="../src/playback/OAVIRectSettingUnit.cpp" line="+2"/>
+        <source>输出视频高度</source>
+        <translation>输出视频高度</translation>
+    </message>
+    <message>
+        <location filename="../src/playback/OAVIRectSettingUnit.cpp" line="-46"/>
+        <location filename="../src/settings/GridRowRules.cpp" line="+14"/>
+        <source>%1(范围%2-%3)</source>
+        <translation>%1(范围%2-%3)</translation>
+    </message>
+    <message>
+        <location filename="../src/playback/OAVIRectSettingUnit.h" line="+59"/>
+        <source>采样区域</source>
+        <translation>采样区域</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>视频输出设置</source>
+        <translation>视频输出设置</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../src/core/MainWindowRules.cpp" line="-48"/>
+        <source>放大比例(范围从0%至100%)<byte value="xd"/>
+当前比例：%1%</source>
+        <translation>放大比例(范围从0%至100%)<byte value="xd"/>
+当前比例：%1%<byte value="xd"/>
+当前比例：%1%<byte value="xd"/>
+当前比例：%1%<byte value="xd"/>
+当前比例：%1%</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>放大比例(范围从0%至100%)<byte value="xd"/>
+当前比例：100%(恢复原始尺寸)</source>
+        <translation>放大比例(范围从0%至100%)<byte value="xd"/>
+当前比例：100%(恢复原始尺寸)<byte value="xd"/>
+当前比例：100%(恢复原始尺寸)<byte value="xd"/>
+当前比例：100%(恢复原始尺寸)<byte value="xd"/>
+当前比例：100%(恢复原始尺寸)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>每次放大 5%<byte value="xd"/>
+当前比例：%1%</source>
+        <translation>每次放大 5%<byte value="xd"/>
+当前比例：%1%<byte value="xd"/>
+当前比例：%1%<byte value="xd"/>
+当前比例：%1%<byte value="xd"/>
+当前比例：%1%</translation>
+    </message>
+</context>
+<context>
+    <name>Media</name>
+    <message>
+        <location filename="../src/acquire/uAviProbe.cpp" line="+30"/>
+        <source>the file cannot be opened</source>
+        <translation>文件无法打开</translation>
+    </message>
+    <message>
+        <location line="+115"/>
+        <source>the file is too short for an AVI header</source>
+        <translation>文件太短，不是完整的 AVI 文件</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>not an AVI file</source>
+        <translation>不是 AVI 文件</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the AVI file holds no video stream</source>
+        <translation>AVI 文件中没有视频</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the AVI header holds no usable frame duration or size</source>
+        <translation>AVI 文件头中没有可用的帧时长或画面大小</translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>the video lasts longer than can be handled</source>
+        <translation>视频太长，无法处理</translation>
+    </message>
+    <message>
+        <location filename="../src/acquire/uDirectFrameSource.cpp" line="+131"/>
+        <source>the source file does not exist</source>
+        <translation>源文件不存在</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>not a readable video file (%1)</source>
+        <translation>不是可以读取的视频文件（%1）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location filename="../src/acquire/uMediaProbe.cpp" line="+69"/>
+        <source>its streams cannot be read (%1)</source>
+        <translation>无法读取其中的音视频（%1）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>it holds no decodable video stream</source>
+        <translation>其中没有可以解码的视频</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>its video decoder cannot be set up</source>
+        <translation>无法准备视频解码器</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>its video decoder cannot be opened (%1)</source>
+        <translation>无法打开视频解码器（%1）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location filename="../src/acquire/uMediaProbe.cpp" line="+12"/>
+        <source>its video has no picture size</source>
+        <translation>视频没有画面大小</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location filename="../src/acquire/uMediaProbe.cpp" line="+6"/>
+        <source>its video has no frame rate</source>
+        <translation>视频没有帧率</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>a picture of its video has no size</source>
+        <translation>视频中有一幅画面没有大小</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>its pictures cannot be converted to 24-bit colour</source>
+        <translation>视频画面无法转换为 24 位色</translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>direct frame source run before it was opened</source>
+        <translation>直接取帧在打开视频之前就开始了</translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <location line="+14"/>
+        <source>its frames near an extraction chunk boundary cannot be taken in order</source>
+        <translation>视频中的部分画面无法按顺序提取</translation>
+    </message>
+    <message>
+        <location filename="../src/acquire/uMediaProbe.cpp" line="-35"/>
+        <source>the file does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>not a video file that can be read (%1)</source>
+        <translation>不是可以读取的视频文件（%1）</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>it holds no video stream</source>
+        <translation>其中没有视频</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>its video&apos;s frame rate of %1 frames per second cannot be used</source>
+        <translation>视频的帧率（每秒 %1 帧）无法使用</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>the length of its video is unknown</source>
+        <translation>无法得知视频的长度</translation>
+    </message>
+    <message>
+        <location line="+106"/>
+        <location line="+5"/>
+        <source>its subtitles cannot be read (%1)</source>
+        <translation>无法读取其中的字幕（%1）</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>its subtitle decoder cannot be set up</source>
+        <translation>无法准备字幕解码器</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>its subtitle decoder cannot be opened (%1)</source>
+        <translation>无法打开字幕解码器（%1）</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>its subtitles cannot be written to %1</source>
+        <translation>无法把字幕写入 %1</translation>
+    </message>
+    <message>
+        <location filename="../src/playback/MediaPlayerUnit.cpp" line="+24"/>
+        <source>当前时间/总时间: %1/%2</source>
+        <translation>当前时间/总时间: %1/%2</translation>
+    </message>
+    <message>
+        <location filename="../src/playback/RateControlUnit.cpp" line="+74"/>
+        <source>当前时间/总时间: %1    </source>
+        <translation>当前时间/总时间: %1    </translation>
+    </message>
+</context>
+<context>
+    <name>MediaKind</name>
+    <message>
+        <location filename="../src/core/MainWindowRules.h" line="+84"/>
+        <location filename="../src/playback/MediaPlayerControlUnit.h" line="+27"/>
+        <source>OFlash媒体</source>
+        <translation>OFlash媒体</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/playback/MediaPlayerControlUnit.h" line="+1"/>
+        <source>OAVI媒体</source>
+        <translation>OAVI媒体</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <location filename="../src/acquire/uFileListModel.h" line="-3"/>
+        <source>没有加入视频文件，请重新添加!</source>
+        <translation>没有加入视频文件，请重新添加!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>无效操作</source>
+        <translation>无效操作</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uWriteSubtitle.cpp" line="+378"/>
+        <location line="+25"/>
+        <location line="+22"/>
+        <location line="+26"/>
+        <source>字幕错误</source>
+        <translation>字幕错误</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>字幕提示</source>
+        <translation>字幕提示</translation>
+    </message>
+    <message>
+        <location filename="../src/core/MediaTranslateControlUnit.cpp" line="-385"/>
+        <source>当前机型不能实现OAVI压缩，请重新选择机型!</source>
+        <translation>当前机型不能实现OAVI压缩，请重新选择机型!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>机型选择错误</source>
+        <translation>机型选择错误</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/gui/convert/WindowConversionService.cpp" line="-88"/>
+        <location line="+8"/>
+        <location line="+8"/>
+        <source>转换失败</source>
+        <translation>转换失败</translation>
+    </message>
+    <message>
+        <location filename="../src/core/PublicUnit.cpp" line="+98"/>
+        <location line="+17"/>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location line="-16"/>
+        <location line="+8"/>
+        <location line="+6"/>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>中止</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>重试</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>忽略</source>
+        <translation>忽略</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+4"/>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <location line="+4"/>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/convert/WindowConversionService.cpp" line="+7"/>
+        <source>转换结束</source>
+        <translation>转换结束</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/playback/MainWindowPlayback.cpp" line="+328"/>
+        <source>无法播放</source>
+        <translation>无法播放</translation>
+    </message>
+    <message>
+        <location filename="../src/oflash/CompileControlUnit.cpp" line="+64"/>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <location filename="../src/oflash/TranslateFlashControlUnit.h" line="+40"/>
+        <source>操作提示</source>
+        <translation>操作提示</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>您需要用声音编辑工具把生成的声音文件分割成脚本中指定的声音文件(通过查找相对静音点进行分割)，再用编译工具对脚本进行编译。这种处理方式让声音在间隔播放时更流畅，但是需要手工去处理声音分割和编译。如果需要采用自动处理方式，请设置[参数设置]中声音采样间隔参数!</source>
+        <translation>您需要用声音编辑工具把生成的声音文件分割成脚本中指定的声音文件(通过查找相对静音点进行分割)，再用编译工具对脚本进行编译。这种处理方式让声音在间隔播放时更流畅，但是需要手工去处理声音分割和编译。如果需要采用自动处理方式，请设置[参数设置]中声音采样间隔参数!</translation>
+    </message>
+    <message>
+        <location filename="../src/settings/FrameParamRules.h" line="+30"/>
+        <source>参数设置错误</source>
+        <translation>参数设置错误</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>输入的帧参数值设置不正确，请输入有效的整型值!</source>
+        <translation>输入的帧参数值设置不正确，请输入有效的整型值!</translation>
+    </message>
+    <message>
+        <location filename="../src/settings/SettingsDialogRules.h" line="-22"/>
+        <source>数值溢出</source>
+        <translation>数值溢出</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>声音采样间隔与每秒采样图片张数的乘积不能大于32，请重新选择！</source>
+        <translation>声音采样间隔与每秒采样图片张数的乘积不能大于32，请重新选择！</translation>
+    </message>
+</context>
+<context>
+    <name>OFlash</name>
+    <message>
+        <location filename="../src/core/FlashWindowConversion.cpp" line="+18"/>
+        <source>an OFlash conversion is still finishing; start again when it has ended</source>
+        <translation>上一次 OFlash 转换还没有结束，请等它结束后再开始</translation>
+    </message>
+    <message>
+        <location filename="../src/oflash/CompileControlUnit.cpp" line="+9"/>
+        <source>编译完成!</source>
+        <translation>编译完成!</translation>
+    </message>
+    <message>
+        <location line="+151"/>
+        <source>编译失败!</source>
+        <translation>编译失败!</translation>
+    </message>
+    <message>
+        <location filename="../src/oflash/CreateIntegralCodeUnit.cpp" line="+17"/>
+        <source>%1 is not valid UTF-8 text: %2</source>
+        <translation>%1 不是有效的 UTF-8 文字：%2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 has a character the GBK code page cannot hold: %2</source>
+        <translation>%1 中有学习机无法显示的字符（GBK 编码不支持）：%2</translation>
+    </message>
+    <message>
+        <location filename="../src/oflash/CreateScriptControlUnit.cpp" line="+16"/>
+        <source>no script file name given</source>
+        <translation>没有给出脚本文件名</translation>
+    </message>
+    <message>
+        <location filename="../src/oflash/FlashResObjectListUnit.cpp" line="+19"/>
+        <location line="+7"/>
+        <source>List index out of bounds (%1)</source>
+        <translation>列表序号超出范围（%1）</translation>
+    </message>
+    <message>
+        <location filename="../src/oflash/TakeoutResControlUnit.cpp" line="+105"/>
+        <source>%1: [SamplingParameter] ImageSimplingTimeSpace must be more than 0 ms (it is %2)</source>
+        <translation>每秒采样图片张数无效（间隔为 %2 毫秒），请在“参数设置”中重新选择。（设置文件：%1）</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1: [SamplingParameter] SoundSimplingTimeSpace must be more than 0 ms (it is %2)</source>
+        <translation>声音采样间隔无效（%2 毫秒），请在“参数设置”中重新选择。（设置文件：%1）</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1: the sampling area [SimplingArea] leaves no picture (%2x%3 pixels inside the sampling frame)</source>
+        <translation>采样区域太小，框内没有画面（只有 %2×%3 像素），请用“截图区域”或在设置中调整采样区域。（设置文件：%1）</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1: the target area [TargetArea] Left %2, Top %3, Width %4, Height %5 does not fit the device screen of %6x%7</source>
+        <translation>目标区域（左 %2，上 %3，宽 %4，高 %5）超出了设备屏幕 %6×%7，请在设置中调整目标区域。（设置文件：%1）</translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>%1; move the movie to a folder whose path has none</source>
+        <translation>%1；请把动画移到路径中没有这种字符的文件夹</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1 is in the way of the work folder: it is not a folder we created</source>
+        <translation>%1 妨碍了工作文件夹的建立：它不是本程序建立的文件夹</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 already exists and was not made by a run of %2; move it away or rename the movie (nothing was deleted)</source>
+        <translation>%1 已经存在，但不是转换 %2 时建立的；请把它移走或给动画改名（没有删除任何文件）</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>%1 is in the work folder of %2 but was not made by a run of this movie; move it away (nothing was deleted)</source>
+        <translation>%1 在 %2 的工作文件夹中，但不是转换这个动画时生成的；请把它移走（没有删除任何文件）</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1: cannot read the folder (%2)</source>
+        <translation>%1：无法读取文件夹（%2）</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>%1: cannot remove the result of the earlier run (%2)</source>
+        <translation>%1：无法删除上次转换的结果（%2）</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1: cannot create the folder%2</source>
+        <translation>%1：无法建立文件夹%2</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: cannot mark the work folder as this run&apos;s</source>
+        <translation>%1：无法标记工作文件夹</translation>
+    </message>
+    <message>
+        <location filename="../src/oflash/TranslateFlashControlUnit.cpp" line="+99"/>
+        <source>another conversion of this movie is running; convert it again when that one has finished</source>
+        <translation>这个动画正在被另一个转换使用，请等那个转换结束后再转换</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>生成OFlash脚本路径:%1</source>
+        <translation>生成OFlash脚本路径:%1</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/CmdOflash.cpp" line="+143"/>
+        <source>interrupted; no courseware was written</source>
+        <translation>已中断，没有生成课件</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>interrupted; what was sampled before it is kept in %1</source>
+        <translation>已中断，中断前采样的内容保存在 %1</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <location filename="../src/acquire/OaviConvertJob.cpp" line="+73"/>
+        <location line="+7"/>
+        <location filename="../src/acquire/OaviDirectFrameSource.cpp" line="+1"/>
+        <location line="+12"/>
+        <location line="+8"/>
+        <location filename="../src/acquire/OaviFrameSource.cpp" line="+1"/>
+        <location line="+23"/>
+        <location line="+11"/>
+        <location filename="../src/acquire/uBatchDistillVideoFileFrame.cpp" line="+4"/>
+        <location filename="../app/omm/CmdOflash.cpp" line="-51"/>
+        <source>frames</source>
+        <translation>帧</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/StatusBarControl.cpp" line="+93"/>
+        <source>%1/%2 %3  %4/s  %5 s left</source>
+        <translation>%1/%2 %3  每秒 %4  还剩 %5 秒</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1/%2 %3  %4/s</source>
+        <translation>%1/%2 %3  每秒 %4</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1/%2 %3  %4 s left</source>
+        <translation>%1/%2 %3  还剩 %4 秒</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1/%2 %3</source>
+        <translation>%1/%2 %3</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <location filename="../src/settings/IniFileUnit.cpp" line="+40"/>
+        <source>the settings file %1</source>
+        <translation>设置文件%1</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>cannot create its folder: %1</source>
+        <translation>所在的文件夹无法建立：%1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+34"/>
+        <source>cannot be written: %1</source>
+        <translation>无法写入：%1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>cannot be replaced: %1</source>
+        <translation>无法替换：%1</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <location line="+19"/>
+        <location line="+18"/>
+        <source>cannot be read: %1</source>
+        <translation>无法读取：%1</translation>
+    </message>
+    <message>
+        <location line="-34"/>
+        <source>is a folder, not a file</source>
+        <translation>是一个文件夹，不是文件</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+18"/>
+        <source>is not a regular file (a pipe or a device); a settings file must be one</source>
+        <translation>不是普通文件（而是管道或设备），设置文件必须是普通文件</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>is larger than %1 KB, far more than any settings file; it is not read</source>
+        <translation>超过 %1 KB，远大于正常的设置文件，没有读取</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>grew beyond %1 KB while it was read; it is not read</source>
+        <translation>读取时增大到超过 %1 KB，没有读取</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>[%1] %2=%3 is outside %4 to %5; the default %6 is used</source>
+        <translation>%2 的值 %3 不在 %4 到 %5 之间，已改用默认值 %6（[%1]）</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>cannot be read</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>[%1] %2=%3 is not a whole number; the default %4 is used</source>
+        <translation>%2 的值 %3 不是整数，已改用默认值 %4（[%1]）</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>cannot store %1/%2</source>
+        <translation>无法保存设置 %1/%2</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>cannot be composed</source>
+        <translation>无法生成</translation>
+    </message>
+    <message>
+        <location filename="../src/settings/SamplingParameterUnit.cpp" line="+12"/>
+        <source>采样区域左上角横坐标溢出！</source>
+        <translation>采样区域左上角横坐标溢出！</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>采样区域左上角纵坐标溢出！</source>
+        <translation>采样区域左上角纵坐标溢出！</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>采样区域宽度溢出！</source>
+        <translation>采样区域宽度溢出！</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>采样区域高度溢出！</source>
+        <translation>采样区域高度溢出！</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>采样区域左上角横坐标与宽度之和溢出！</source>
+        <translation>采样区域左上角横坐标与宽度之和溢出！</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>采样区域左上角纵坐标与高度之和溢出！</source>
+        <translation>采样区域左上角纵坐标与高度之和溢出！</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>采样区域高度不能小于两个象素！</source>
+        <translation>采样区域高度不能小于两个象素！</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>采样区域宽度不能小于两个象素！</source>
+        <translation>采样区域宽度不能小于两个象素！</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>采样区域参数合法。</source>
+        <translation>采样区域参数合法。</translation>
+    </message>
+    <message>
+        <location line="+284"/>
+        <source>%1：左 %2，上 %3，宽 %4，高 %5</source>
+        <translation>%1：左 %2，上 %3，宽 %4，高 %5</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>采样区域超出当前机型的范围，已调整为</source>
+        <translation>采样区域超出当前机型的范围，已调整为</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>目标区域已随之调整为</source>
+        <translation>目标区域已随之调整为</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>目标区域超出当前机型的屏幕，已调整为</source>
+        <translation>目标区域超出当前机型的屏幕，已调整为</translation>
+    </message>
+    <message>
+        <location filename="../src/settings/SystemParameterUnit.cpp" line="+30"/>
+        <source>%1: the file name has nothing before its first &quot;.&quot;, so no working folder can be named after it; rename the file</source>
+        <translation>%1：文件名以“.”开头，无法按它建立工作文件夹，请给文件改名</translation>
+    </message>
+</context>
+<context>
+    <name>Sound</name>
+    <message>
+        <location filename="../src/sound/BatchDistillSoundUnit.cpp" line="+27"/>
+        <source>AVI视频文件： %1</source>
+        <translation>AVI视频文件： %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source><byte value="xd"/>
+提取声音文件： %1</source>
+        <translation><byte value="xd"/>
+提取声音文件： %1<byte value="xd"/>
+提取声音文件： %1<byte value="xd"/>
+提取声音文件： %1<byte value="xd"/>
+提取声音文件： %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>正在预提取 (%1) 声音，请等待...</source>
+        <translation>正在预提取 (%1) 声音，请等待...</translation>
+    </message>
+    <message>
+        <location filename="../src/sound/BatchDistillSoundUnit.h" line="+26"/>
+        <source>序号</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>提取AVI声音文件路径</source>
+        <translation>提取AVI声音文件路径</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>加载文件</source>
+        <translation>加载文件</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>AVI声音提取失败！</source>
+        <translation>AVI声音提取失败！</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>MP3文件(*.MP3)</source>
+        <translation>MP3文件(*.MP3)</translation>
+    </message>
+    <message>
+        <location filename="../src/sound/Record_MediaPlayerUnit.cpp" line="+52"/>
+        <location line="+43"/>
+        <location filename="../src/sound/Record_MP3PlayerUnit.cpp" line="+44"/>
+        <location line="+91"/>
+        <source>%1 %2: %3</source>
+        <translation>%1 %2：%3</translation>
+    </message>
+    <message>
+        <location line="-38"/>
+        <location filename="../src/sound/Record_MP3PlayerUnit.cpp" line="-86"/>
+        <source>the recorder is already recording</source>
+        <translation>录音已经在进行中</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../src/sound/Record_MP3PlayerUnit.cpp" line="+2"/>
+        <source>no file name given</source>
+        <translation>没有给出文件名</translation>
+    </message>
+    <message>
+        <location filename="../src/sound/Record_MP3PlayerUnit.cpp" line="+10"/>
+        <source>the MP3 encoder cannot be set up</source>
+        <translation>无法准备 MP3 编码器</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>the MP3 encoder refuses 22050 Hz stereo at 32 kbit/s</source>
+        <translation>MP3 编码器不支持 22050 Hz 立体声 32 kbit/s</translation>
+    </message>
+    <message>
+        <location filename="../src/sound/RecordUnit.h" line="+20"/>
+        <source>声音设备初始化失败！</source>
+        <translation>声音设备初始化失败！</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>保存声音文件出错!</source>
+        <translation>保存声音文件出错!</translation>
+    </message>
+    <message>
+        <location filename="../src/sound/uDistillSound.cpp" line="+145"/>
+        <source>the folder cannot be made (%1)</source>
+        <translation>无法建立文件夹（%1）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>this is not a folder of its own (a link or a file is in its place)</source>
+        <translation>这不是一个独立的文件夹（它的位置上是链接或文件）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the folder belongs to another user</source>
+        <translation>这个文件夹属于另一个用户</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>other users can write into the folder</source>
+        <translation>其他用户可以写入这个文件夹</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>no private folder for the sound extraction</source>
+        <translation>没有可供提取声音使用的私有文件夹</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the sound library there is not this user&apos;s own; it is not loaded</source>
+        <translation>那里的声音处理库不属于当前用户，没有加载</translation>
+    </message>
+    <message>
+        <location line="+160"/>
+        <source>the file does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <location line="+7"/>
+        <source>the sound library is missing</source>
+        <translation>缺少声音处理库，请重新安装本程序</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>the video has no sound track</source>
+        <translation>视频没有声音</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>its sound track cannot be decoded</source>
+        <translation>视频的声音无法解码</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>no sound was extracted</source>
+        <translation>没有提取到声音</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>cannot write the sound file (%1)</source>
+        <translation>无法写入声音文件（%1）</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <location line="+6"/>
+        <source>not a readable WAV file</source>
+        <translation>不是可以读取的 WAV 文件</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>%1: not a readable WAV file</source>
+        <translation>%1：不是可以读取的 WAV 文件</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1: its sample format cannot be decoded</source>
+        <translation>%1：声音格式无法解码</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>%1: its sound cannot be converted to the target format</source>
+        <translation>%1：声音无法转换为所需的格式</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the MP3 encoder cannot be started</source>
+        <translation>MP3 编码器无法启动</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>the MP3 encoder refuses %1 kbit/s at %2 Hz</source>
+        <translation>MP3 编码器不支持 %2 Hz 下的 %1 kbit/s</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1: cannot be created</source>
+        <translation>%1：无法建立</translation>
+    </message>
+    <message>
+        <location line="+68"/>
+        <source>%1: the MP3 file could not be written</source>
+        <translation>%1：无法写入 MP3 文件</translation>
+    </message>
+</context>
+<context>
+    <name>Status</name>
+    <message>
+        <location filename="../src/acquire/uBatchDistillVideoFileFrame.cpp" line="-210"/>
+        <source>正在提取图片，请稍候...</source>
+        <translation>正在提取图片，请稍候...</translation>
+    </message>
+    <message>
+        <location filename="../src/oflash/TranslateFlashControlUnit.h" line="-7"/>
+        <source>正在进行Flash采样...</source>
+        <translation>正在进行Flash采样...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>正在生成OFlash脚本...</source>
+        <translation>正在生成OFlash脚本...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>正在进行编译...</source>
+        <translation>正在进行编译...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>编译完成!</source>
+        <translation>编译完成!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>采样完成!</source>
+        <translation>采样完成!</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
+        <location filename="../src/gui/StatusBarControl.h" line="+25"/>
+        <source>操作状态：待编辑状态</source>
+        <translation>操作状态：待编辑状态</translation>
+    </message>
+</context>
+<context>
+    <name>Subtitle</name>
+    <message>
+        <location filename="../src/container/uWriteSubtitle.cpp" line="-73"/>
+        <location line="+47"/>
+        <source>字幕文件：%1第%2行的时间超出范围，这条字幕被跳过！</source>
+        <translation>字幕文件：%1第%2行的时间超出范围，这条字幕被跳过！</translation>
+    </message>
+    <message>
+        <location line="-20"/>
+        <location line="+48"/>
+        <source>字幕文件：%1格式错误！</source>
+        <translation>字幕文件：%1格式错误！</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>字幕文件：%1中有%2条字幕多于两行（第一条的时间在第%3行），第二行以后的文字用空格接在第二行后面。</source>
+        <translation>字幕文件：%1中有%2条字幕多于两行（第一条的时间在第%3行），第二行以后的文字用空格接在第二行后面。</translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>%1：字幕文件不存在！</source>
+        <translation>%1：字幕文件不存在！</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutForm</name>
+    <message>
+        <location filename="../src/gui/AboutForm.cpp" line="+43"/>
+        <source>制作组：OndrelMediaMaker 开发组</source>
+        <translation>制作组：OndrelMediaMaker 开发组</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>负责人：项目负责人</source>
+        <translation>负责人：项目负责人</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ondrel 教育电子</source>
+        <translation>Ondrel 教育电子</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;a href=&quot;%1&quot;&gt;欢迎访问公司网站&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;欢迎访问公司网站&lt;/a&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TAutoUpgraderWindow</name>
+    <message>
+        <location filename="../src/gui/update/AutoUpGraderWindow.cpp" line="+79"/>
+        <source>新版本的安装包已下载并通过校验，保存在：
+%1
+
+请退出本程序后自行安装。</source>
+        <translation>新版本的安装包已下载并通过校验，保存在：
+%1
+
+请退出本程序后自行安装。</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>服务器上没有比当前更新的版本。</source>
+        <translation>服务器上没有比当前更新的版本。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>更新信息中没有安装包的地址，无法下载。</source>
+        <translation>更新信息中没有安装包的地址，无法下载。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>更新信息中没有安装包的 SHA-256 校验值，已拒绝下载。</source>
+        <translation>更新信息中没有安装包的 SHA-256 校验值，已拒绝下载。</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>更新地址不是安全的 HTTPS 地址，已拒绝下载。
+
+%1</source>
+        <translation>更新地址不是安全的 HTTPS 地址，已拒绝下载。
+
+%1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>网络错误，下载更新失败!
+
+%1</source>
+        <translation>网络错误，下载更新失败!
+
+%1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>下载的文件与更新信息中的 SHA-256 校验值不符，已丢弃。
+
+%1</source>
+        <translation>下载的文件与更新信息中的 SHA-256 校验值不符，已丢弃。
+
+%1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>下载的文件无法保存。
+
+%1</source>
+        <translation>下载的文件无法保存。
+
+%1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+2"/>
+        <location line="+4"/>
+        <source>检查更新</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>无法读写更新设置文件：
+%1</source>
+        <translation>无法读写更新设置文件：
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TDefaultUpGraderForm</name>
+    <message>
+        <location filename="../src/gui/update/DefaultUpGraderFrm.cpp" line="+31"/>
+        <source>检测更新</source>
+        <translation>检测更新</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>请在下表中选择您需要的更新版本：</source>
+        <translation>请在下表中选择您需要的更新版本：</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>下次不再显示自动提示，改为手动升级</source>
+        <translation>下次不再显示自动提示，改为手动升级</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>确定(&amp;O)</source>
+        <translation>确定(&amp;O)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>取消(&amp;C)</source>
+        <translation>取消(&amp;C)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>检查更新</source>
+        <translation>检查更新</translation>
+    </message>
+</context>
+<context>
+    <name>TFrameParamSettingsForm</name>
+    <message>
+        <location filename="../src/gui/FrameParamSettingsForm.cpp" line="+32"/>
+        <source>压缩参数设置</source>
+        <translation>压缩参数设置</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>视频压缩质量</source>
+        <translation>视频压缩质量</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>帧参数设置</source>
+        <translation>帧参数设置</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>基本帧间隔数</source>
+        <translation>基本帧间隔数</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>主阀值</source>
+        <translation>主阀值</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>次阀值</source>
+        <translation>次阀值</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>帧间阀值设置</source>
+        <translation>帧间阀值设置</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>帧内阀值设置</source>
+        <translation>帧内阀值设置</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>默认值</source>
+        <translation>默认值</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>THintForm</name>
+    <message>
+        <location filename="../src/gui/HintForm.cpp" line="+17"/>
+        <source>程序启动后，请先打开一个动画文件并播放它（目前还不支持同时打开多个文件的列表）。
+暂停、重播等基本操作都可以在主菜单和工具栏中找到。</source>
+        <translation>程序启动后，请先打开一个动画文件并播放它（目前还不支持同时打开多个文件的列表）。
+暂停、重播等基本操作都可以在主菜单和工具栏中找到。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>采样是在动画播放的过程中进行的，开始之前请先关闭其他占用资源较多的程序。
+按下采样按钮后按钮保持按下状态，动画播放到结尾时采样自动结束；也可以再次点击按下的按钮提前结束采样。结束后程序保存采样得到的图片和声音，生成&quot;.os&quot;脚本并编译出&quot;owf&quot;文件。</source>
+        <translation>采样是在动画播放的过程中进行的，开始之前请先关闭其他占用资源较多的程序。
+按下采样按钮后按钮保持按下状态，动画播放到结尾时采样自动结束；也可以再次点击按下的按钮提前结束采样。结束后程序保存采样得到的图片和声音，生成&quot;.os&quot;脚本并编译出&quot;owf&quot;文件。</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>程序在动画文件所在的位置建立一个与动画同名的文件夹，其中存放脚本文件和编译后的文件，以及存放采样图片（BMP）的&quot;Image&quot;文件夹和存放采样声音（WAV）的&quot;Sound&quot;文件夹。
+编译后的文件可以下载到学习机中使用；效果不理想时，可以在参数设置中进行调整。</source>
+        <translation>程序在动画文件所在的位置建立一个与动画同名的文件夹，其中存放脚本文件和编译后的文件，以及存放采样图片（BMP）的&quot;Image&quot;文件夹和存放采样声音（WAV）的&quot;Sound&quot;文件夹。
+编译后的文件可以下载到学习机中使用；效果不理想时，可以在参数设置中进行调整。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>声音采样的间隔在参数设置对话框中设定。
+也可以选择录制整个动画的声音，这种情况下程序不进行编译，需要用户自己用声音编辑软件对声音进行分割。</source>
+        <translation>声音采样的间隔在参数设置对话框中设定。
+也可以选择录制整个动画的声音，这种情况下程序不进行编译，需要用户自己用声音编辑软件对声音进行分割。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>学习机的机型在参数设置对话框的脚本设置（适用机型）中更改。
+不同机型采样得到的声音可能有所不同。</source>
+        <translation>学习机的机型在参数设置对话框的脚本设置（适用机型）中更改。
+不同机型采样得到的声音可能有所不同。</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>欢迎使用OndrelMediaMaker程序</source>
+        <translation>欢迎使用OndrelMediaMaker程序</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>操作提示: </source>
+        <translation>操作提示: </translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>不再显示该对话框</source>
+        <translation>不再显示该对话框</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>选中此处，将不再显示该对话框</source>
+        <translation>选中此处，将不再显示该对话框</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>上一条</source>
+        <translation>上一条</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>下一条</source>
+        <translation>下一条</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <location filename="../src/gui/MainForm.cpp" line="+102"/>
+        <source>媒体转换程序</source>
+        <translation>媒体转换程序</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>读取设置</source>
+        <translation>读取设置</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>转换类型</source>
+        <translation>转换类型</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+212"/>
+        <source>机型选择</source>
+        <translation>机型选择</translation>
+    </message>
+    <message>
+        <location line="-158"/>
+        <source>打开媒体文件</source>
+        <translation>打开媒体文件</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>点击此处选择媒体文件</source>
+        <translation>点击此处选择媒体文件</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>关闭媒体文件</source>
+        <translation>关闭媒体文件</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>退出程序</source>
+        <translation>退出程序</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>开始播放</source>
+        <translation>开始播放</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>暂停播放</source>
+        <translation>暂停播放</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>继续播放</source>
+        <translation>继续播放</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+492"/>
+        <source>停止播放</source>
+        <translation>停止播放</translation>
+    </message>
+    <message>
+        <location line="-490"/>
+        <source>重播</source>
+        <translation>重播</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>是否循环</source>
+        <translation>是否循环</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>开始采样</source>
+        <translation>开始采样</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>暂停采样</source>
+        <translation>暂停采样</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>继续采样</source>
+        <translation>继续采样</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+480"/>
+        <source>停止采样</source>
+        <translation>停止采样</translation>
+    </message>
+    <message>
+        <location line="-478"/>
+        <source>停止全部</source>
+        <translation>停止全部</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>停止当前文件和列表中其余的文件</source>
+        <translation>停止当前文件和列表中其余的文件</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+188"/>
+        <source>采样信息</source>
+        <translation>采样信息</translation>
+    </message>
+    <message>
+        <location line="-188"/>
+        <source>显示采样信息</source>
+        <translation>显示采样信息</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>仿真</source>
+        <translation>仿真</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>参数设置</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>场景设置</source>
+        <translation>场景设置</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>提示窗体</source>
+        <translation>提示窗体</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+446"/>
+        <source>检查更新</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <location line="-444"/>
+        <source>截图区域</source>
+        <translation>截图区域</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>显示截图区域</source>
+        <translation>显示截图区域</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../src/gui/MainFormCommands.cpp" line="+144"/>
+        <source>边框颜色</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>点击此处修改边框颜色</source>
+        <translation>点击此处修改边框颜色</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+433"/>
+        <source>初始化</source>
+        <translation>初始化</translation>
+    </message>
+    <message>
+        <location line="-431"/>
+        <source>放大</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>每次放大一定比例</source>
+        <translation>每次放大一定比例</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>缩小</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>每次缩小一定比例</source>
+        <translation>每次缩小一定比例</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>还原</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>还原到原始尺寸</source>
+        <translation>还原到原始尺寸</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>压缩参数设置</source>
+        <translation>压缩参数设置</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>文件</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>播放控制</source>
+        <translation>播放控制</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>转换</source>
+        <translation>转换</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>帮助</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+384"/>
+        <source>操作提示</source>
+        <translation>操作提示</translation>
+    </message>
+    <message>
+        <location line="-379"/>
+        <source>测试</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>修改边框颜色</source>
+        <translation>修改边框颜色</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>每次放大 5%</source>
+        <translation>每次放大 5%</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>放大的百分比(范围从0至100)</source>
+        <translation>放大的百分比(范围从0至100)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+3"/>
+        <source>放大比例</source>
+        <translation>放大比例</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>转换类型 </source>
+        <translation>转换类型 </translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>播放区域</source>
+        <translation>播放区域</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>采样区域</source>
+        <translation>采样区域</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>目标区域</source>
+        <translation>目标区域</translation>
+    </message>
+    <message>
+        <location line="+106"/>
+        <source>点击此处停止动画采样转换</source>
+        <translation>点击此处停止动画采样转换</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>点击此处进行动画采样转换</source>
+        <translation>点击此处进行动画采样转换</translation>
+    </message>
+    <message>
+        <location line="+92"/>
+        <source>区域设置</source>
+        <translation>区域设置</translation>
+    </message>
+    <message>
+        <location line="+63"/>
+        <source>设置文件 %1 中的以下数值无效，已改用默认值：</source>
+        <translation>设置文件 %1 中的以下数值无效，已改用默认值：</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>设置未能保存：%1</source>
+        <translation>设置未能保存：%1</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/MainFormHelpers.h" line="+18"/>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>TSettingsForm</name>
+    <message>
+        <location filename="../src/gui/SettingsForm.cpp" line="-325"/>
+        <location line="+613"/>
+        <source>参数设置</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <location line="-600"/>
+        <source>(波特率越大,声音质量越好,但声音文件也越大)</source>
+        <translation>(波特率越大,声音质量越好,但声音文件也越大)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>OFLASH转换设置</source>
+        <translation>OFLASH转换设置</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>OAVI转换设置</source>
+        <translation>OAVI转换设置</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>每秒采样图片</source>
+        <translation>每秒采样图片</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>张</source>
+        <translation>张</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>录制整个动画的声音</source>
+        <translation>录制整个动画的声音</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>声音采样间隔</source>
+        <translation>声音采样间隔</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>秒</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>采样设置</source>
+        <translation>采样设置</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>声音文件波特率：</source>
+        <translation>声音文件波特率：</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>录音音量</source>
+        <translation>录音音量</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>录音设置</source>
+        <translation>录音设置</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>脚本设置</source>
+        <translation>脚本设置</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>采样区域</source>
+        <translation>采样区域</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>目标区域</source>
+        <translation>目标区域</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>截图设置</source>
+        <translation>截图设置</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+9"/>
+        <source>机型设置</source>
+        <translation>机型设置</translation>
+    </message>
+    <message>
+        <location line="-6"/>
+        <source>视频输出设置</source>
+        <translation>视频输出设置</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>视频质量</source>
+        <translation>视频质量</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>每秒播放帧数</source>
+        <translation>每秒播放帧数</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>影音类型</source>
+        <translation>影音类型</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>字幕有无</source>
+        <translation>字幕有无</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>有字幕</source>
+        <translation>有字幕</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>画面比例</source>
+        <translation>画面比例</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>拉伸铺满屏幕</source>
+        <translation>拉伸铺满屏幕</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>保持比例，加黑边</source>
+        <translation>保持比例，加黑边</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>保持比例，裁切铺满</source>
+        <translation>保持比例，裁切铺满</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>与设备屏幕比例不同的视频如何放到屏幕上：拉伸会改变画面比例，加黑边保留整个画面，裁切去掉超出屏幕的部分</source>
+        <translation>与设备屏幕比例不同的视频如何放到屏幕上：拉伸会改变画面比例，加黑边保留整个画面，裁切去掉超出屏幕的部分</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>视频设置</source>
+        <translation>视频设置</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>声道数目</source>
+        <translation>声道数目</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>注意：此功能对少数DIVX压缩过的AVI音频无效。</source>
+        <translation>注意：此功能对少数DIVX压缩过的AVI音频无效。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>采样率(b/s)</source>
+        <translation>采样率(b/s)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>波特率(Kb/s)</source>
+        <translation>波特率(Kb/s)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>最长采样时间：</source>
+        <translation>最长采样时间：</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>采样时间超过此时间，系统自动停止录音</source>
+        <translation>采样时间超过此时间，系统自动停止录音</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>分钟</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>音频设置</source>
+        <translation>音频设置</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>场景选择</source>
+        <translation>场景选择</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>延时设置</source>
+        <translation>延时设置</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>每帧微调时间</source>
+        <translation>每帧微调时间</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>毫秒(ms)</source>
+        <translation>毫秒(ms)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>注意：此功能特别用于那些语音与画面不同步的情况。</source>
+        <translation>注意：此功能特别用于那些语音与画面不同步的情况。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>省电设置</source>
+        <translation>省电设置</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>转换结束后关机</source>
+        <translation>转换结束后关机</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>注意：此功能启用后将在转换结束后自动强制关机。</source>
+        <translation>注意：此功能启用后将在转换结束后自动强制关机。</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>附加设置</source>
+        <translation>附加设置</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>默认值</source>
+        <translation>默认值</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <location line="+14"/>
+        <source>适用机型</source>
+        <translation>适用机型</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <location line="+14"/>
+        <source>目前适用机型种类</source>
+        <translation>目前适用机型种类</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>设置内部文件名</source>
+        <translation>设置内部文件名</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>允许最多输入32字节。不含空格和特殊字符。</source>
+        <translation>允许最多输入32字节。不含空格和特殊字符。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>课件类型</source>
+        <translation>课件类型</translation>
+    </message>
+    <message>
+        <location line="+327"/>
+        <source>设置未能保存：%1</source>
+        <translation>设置未能保存：%1</translation>
+    </message>
+</context>
+<context>
+    <name>TWindowConversionService</name>
+    <message>
+        <location filename="../src/gui/convert/WindowConversionService.cpp" line="-51"/>
+        <source>已生成：%1</source>
+        <translation>已生成：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Title</name>
+    <message>
+        <location filename="../src/base/Translate.h" line="+35"/>
+        <source>正式版</source>
+        <translation>正式版</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>公测版</source>
+        <translation>公测版</translation>
+    </message>
+</context>
+<context>
+    <name>Update</name>
+    <message>
+        <location filename="../src/update/UpGraderOfferUnit.cpp" line="+25"/>
+        <source>公测版版本较新，功能更新更全，但稳定性有待公众测试！</source>
+        <translation>公测版版本较新，功能更新更全，但稳定性有待公众测试！</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>正式版经过部分公测，具有较高稳定性，但可能功能不如公测版更新更全！</source>
+        <translation>正式版经过部分公测，具有较高稳定性，但可能功能不如公测版更新更全！</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>当前版本：%1</source>
+        <translation>当前版本：%1</translation>
+    </message>
+</context>
+<context>
+    <name>omm::gui::FileListDialog</name>
+    <message>
+        <location filename="../src/gui/playback/FileListDialog.cpp" line="+63"/>
+        <source>视频文件选择</source>
+        <translation>视频文件选择</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>注意：在选择文件的同时，程序会自动检测同一目录下的同名的音频文件和字幕文件。</source>
+        <translation>注意：在选择文件的同时，程序会自动检测同一目录下的同名的音频文件和字幕文件。</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <location line="+75"/>
+        <source>提取音频</source>
+        <translation>提取音频</translation>
+    </message>
+    <message>
+        <location line="-74"/>
+        <source>预提取声音...</source>
+        <translation>预提取声音...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>预提取AVI文件的声音</source>
+        <translation>预提取AVI文件的声音</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>添加</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>清空</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location line="+204"/>
+        <source>视频文件</source>
+        <translation>视频文件</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Flash 动画</source>
+        <translation>Flash 动画</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>所有文件</source>
+        <translation>所有文件</translation>
+    </message>
+</context>
+<context>
+    <name>omm::gui::PreDistillSoundDialog</name>
+    <message>
+        <location filename="../src/gui/playback/PreDistillSoundDialog.cpp" line="+19"/>
+        <source>预提取AVI文件的声音</source>
+        <translation>预提取AVI文件的声音</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>AVI声音文件路径列表</source>
+        <translation>AVI声音文件路径列表</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>提取AVI声音</source>
+        <translation>提取AVI声音</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>提取AVI文件的声音</source>
+        <translation>提取AVI文件的声音</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>清空当前声音文件</source>
+        <translation>清空当前声音文件</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>清除全部声音文件</source>
+        <translation>清除全部声音文件</translation>
+    </message>
+</context>
+</TS>
