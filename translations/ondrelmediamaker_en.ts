@@ -652,7 +652,17 @@ Sound: %3</translation>
         <translation>Sound</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+22"/>
+        <source>有</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>无</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>正在提取音频......</source>
         <translation>Extracting the sound......</translation>
     </message>
@@ -2378,7 +2388,7 @@ The sampled sound may differ between models.</translation>
     <message>
         <location line="+1"/>
         <source>与设备屏幕比例不同的视频如何放到屏幕上：拉伸会改变画面比例，加黑边保留整个画面，裁切去掉超出屏幕的部分</source>
-        <translation>How a video of another shape than the device screen is put on it: stretching changes the picture's shape, black bars keep the whole picture, cropping cuts off what does not fit</translation>
+        <translation>How a video of another shape than the device screen is put on it: stretching changes the picture&apos;s shape, black bars keep the whole picture, cropping cuts off what does not fit</translation>
     </message>
     <message>
         <location line="+6"/>

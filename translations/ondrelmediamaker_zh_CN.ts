@@ -652,7 +652,17 @@
         <translation>有无音频</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+22"/>
+        <source>有</source>
+        <translation>有</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>无</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>正在提取音频......</source>
         <translation>正在提取音频......</translation>
     </message>

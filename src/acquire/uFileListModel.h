@@ -60,11 +60,12 @@ public:
 
     // An entry for File with its marks.
     static TMediaFileItem MakeItem(const std::string& File, bool CheckSubtitles);
+    // The marks of the subtitle and sound columns, in the user's language.
+    static constexpr const char* YesMark = QT_TRANSLATE_NOOP("FileList", "有");
+    static constexpr const char* NoMark = QT_TRANSLATE_NOOP("FileList", "无");
     static std::string YesNo(bool Value) {
-        return QCoreApplication::translate("FileList", Value ? "有" : "无").toStdString();
+        return QCoreApplication::translate("FileList", Value ? YesMark : NoMark).toStdString();
     }
-    // The marks, for the translation: QT_TRANSLATE_NOOP("FileList", "有"),
-    // QT_TRANSLATE_NOOP("FileList", "无").
 
     static constexpr const char* NoFilesText =
         QT_TRANSLATE_NOOP("MessageBox", "没有加入视频文件，请重新添加!");

@@ -56,8 +56,15 @@ struct Outcome {
     uint64_t FailedToken = 0;
 };
 
+// Counts what the window's sink was shown.
+class CountingSink : public TNullProgressSink {
+public:
+    void SetCount(long Done, long, const std::string&) override { Last = Done; }
+    long Last = -1;
+};
+
 struct Rig {
-    TNullProgressSink Progress;
+    CountingSink Progress;
     omm::audio::RecordingInputs Inputs{omm::audio::AudioMixer::instance(), false};
     TConvertQueue Queue;
     TOaviWindowConversion Oavi{Queue, omm::test::builtProgram("vdub").parent_path().string(),
@@ -109,12 +116,14 @@ TEST(OaviWindowConversion, ConvertsListedSourcesOnAWorkerAndReportsOnTheWindowTh
 
 TEST(OaviWindowConversion, StoppedBeforeItsEndWritesNothingAndLeavesNothing) {
     TempDir Dir;
-    MakeAvi(Dir / "long.avi", 6);
+    MakeAvi(Dir / "long.avi", 20);
     Rig R;
     R.Listed(Dir / "long.avi");
     std::string Why;
     ASSERT_TRUE(R.Oavi.Start(5, Why)) << Why;
-    RunEventsFor(300);
+    // Stopped once its frames are being made, long before its end.
+    RunEventsUntil([&] { return R.Progress.Last > 0 || R.Seen.Finished; }, 60000);
+    ASSERT_FALSE(R.Seen.Finished);
     EXPECT_FALSE(R.Oavi.Stop());
     RunEventsFor(100); // a late report of the stopped run is never delivered
     EXPECT_FALSE(R.Seen.Finished);
@@ -123,50 +132,29 @@ TEST(OaviWindowConversion, StoppedBeforeItsEndWritesNothingAndLeavesNothing) {
     EXPECT_FALSE(fs::exists(Dir / "long"));
 }
 
-// Counts what the window's sink was shown.
-class CountingSink : public TNullProgressSink {
-public:
-    void SetCount(long Done, long, const std::string&) override { Last = Done; }
-    long Last = -1;
-};
-
 TEST(OaviWindowConversion, AListedSourcePausesAndContinuesOnEitherFramePath) {
     for (const TOaviFramePath Path : {TOaviFramePath::Direct, TOaviFramePath::Bitmaps}) {
         SCOPED_TRACE(Path == TOaviFramePath::Direct ? "direct" : "bitmaps");
         TempDir Dir;
         MakeAvi(Dir / "long.avi", 20);
-        CountingSink Shown;
-        omm::audio::RecordingInputs Inputs{omm::audio::AudioMixer::instance(), false};
-        TConvertQueue Queue;
-        TOaviWindowConversion Oavi{Queue, omm::test::builtProgram("vdub").parent_path().string(),
-                                   Shown, Inputs};
-        TOaviWindowSource Next;
-        Next.Job.Source = (Dir / "long.avi").string();
-        Next.Job.Model = "LM63";
-        Next.Job.FramePath = Path;
-        Oavi.CurrentSource = [&](TOaviWindowSource& Source, std::string&) {
-            Source = Next;
-            return true;
-        };
-        bool Finished = false;
-        std::string Failed;
-        Oavi.OnFinished = [&](uint64_t) { Finished = true; };
-        Oavi.OnFailed = [&](const std::string& Why, uint64_t) { Failed = Why; };
+        Rig R;
+        R.Listed(Dir / "long.avi");
+        R.Next.Job.FramePath = Path;
         std::string Why;
-        ASSERT_TRUE(Oavi.Start(7, Why)) << Why;
-        RunEventsUntil([&] { return Shown.Last > 0 || Finished; }, 60000);
-        ASSERT_FALSE(Finished) << "the source must still be converting when it is paused";
-        Oavi.Pause();
+        ASSERT_TRUE(R.Oavi.Start(7, Why)) << Why;
+        RunEventsUntil([&] { return R.Progress.Last > 0 || R.Seen.Finished; }, 60000);
+        ASSERT_FALSE(R.Seen.Finished) << "the source must still be converting when it is paused";
+        R.Oavi.Pause();
         RunEventsFor(600); // the request takes effect, the last report arrives
-        const long Held = Shown.Last;
+        const long Held = R.Progress.Last;
         RunEventsFor(1500);
-        EXPECT_EQ(Shown.Last, Held) << "no frame is made while paused";
-        EXPECT_FALSE(Finished);
+        EXPECT_EQ(R.Progress.Last, Held) << "no frame is made while paused";
+        EXPECT_FALSE(R.Seen.Finished);
         EXPECT_FALSE(fs::exists(Dir / "long.ovi"));
-        Oavi.Continue();
-        RunEventsUntil([&] { return Finished || !Failed.empty(); }, 180000);
-        ASSERT_TRUE(Finished) << Failed;
-        EXPECT_TRUE(Oavi.Stop());
+        R.Oavi.Continue();
+        RunEventsUntil([&] { return R.Seen.Finished || !R.Seen.Failed.empty(); }, 180000);
+        ASSERT_TRUE(R.Seen.Finished) << R.Seen.Failed;
+        EXPECT_TRUE(R.Oavi.Stop());
         EXPECT_TRUE(fs::exists(Dir / "long.ovi"));
         EXPECT_FALSE(fs::exists(Dir / "long"));
     }

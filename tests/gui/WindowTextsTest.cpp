@@ -48,13 +48,18 @@ void collect(QWidget* root, QStringList& texts) {
     for (auto* w : root->findChildren<QComboBox*>())
         for (int i = 0; i < w->count(); ++i)
             texts << w->itemText(i);
-    for (auto* w : root->findChildren<QTreeWidget*>())
+    for (auto* w : root->findChildren<QTreeWidget*>()) {
         for (int i = 0; i < w->columnCount(); ++i)
             texts << w->headerItem()->text(i);
+        for (int r = 0; r < w->topLevelItemCount(); ++r)
+            for (int i = 0; i < w->columnCount(); ++i)
+                texts << w->topLevelItem(r)->text(i) << w->topLevelItem(r)->toolTip(i);
+    }
     for (auto* w : root->findChildren<QTableWidget*>())
         for (int r = 0; r < w->rowCount(); ++r)
-            if (w->item(r, 0))
-                texts << w->item(r, 0)->text() << w->item(r, 0)->toolTip();
+            for (int c = 0; c < w->columnCount(); ++c)
+                if (w->item(r, c))
+                    texts << w->item(r, c)->text() << w->item(r, c)->toolTip();
     for (auto* a : root->findChildren<QAction*>())
         texts << a->text() << a->toolTip();
 }
@@ -159,6 +164,13 @@ TEST_P(WindowTexts, NoTextOfTheOtherLanguage) {
         TLMSetVideoInfo profile;
         TDistillSound distill(dir.path().string() + "/");
         omm::gui::FileListDialog files(profile, distill, &window);
+        // A listed video, so that its marks ("has subtitles", "has sound") are shown too.
+        const std::string video = (dir.path() / "lesson.avi").string();
+        ASSERT_TRUE(omm::test::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-f",
+                                       "lavfi", "-i", "sine=frequency=440", "-t", "1", "-c:v",
+                                       "mpeg4", "-c:a", "libmp3lame", video}));
+        files.AddFiles({QString::fromStdString(video)});
+        ASSERT_EQ(files.Model().Count(), 1);
         collect(&files, texts);
         texts << files.Filters;
         omm::gui::PreDistillSoundDialog sounds(profile, distill, &window);

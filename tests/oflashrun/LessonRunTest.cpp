@@ -276,7 +276,9 @@ TEST(LessonRun, AMovieWhoseNameIsNotUtf8OpensAndIsRefusedForTheRightReason) {
     EXPECT_FALSE(Run.Start());
     const std::string Why = Run.control.LastError();
     EXPECT_EQ(Why.find("cannot open"), std::string::npos) << Why;
-    EXPECT_NE(Why.find((Dir / Stem).string()), std::string::npos) << "the real name: " << Why;
+    // The name is shown as text: the byte that is not UTF-8 becomes a replacement mark.
+    EXPECT_NE(Why.find(Dir.path().string() + "/le"), std::string::npos) << Why;
+    EXPECT_NE(Why.find("on/Image"), std::string::npos) << Why;
     EXPECT_NE(Why.find("move the movie to a folder whose path has none"), std::string::npos) << Why;
     EXPECT_FALSE(fs::exists(Dir / Stem)) << "nothing was made";
 }
