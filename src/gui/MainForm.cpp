@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -113,7 +114,8 @@ TMainForm::TMainForm(const std::string& IniFileName, QWidget* Parent) : QMainWin
     // FormCreate, step 1: panels hidden, client area 580 × 450.
     pnlRect->hide();
     spnlConvertInfo->hide();
-    setFixedSize(ClientWidth, ClientHeight);
+    Designed_ = QSize(ClientWidth, ClientHeight);
+    setFixedSize(Designed_);
 
     // Steps 2 and 3: the root, the caption, the Flash binding, the settings.
     Root_ = std::make_unique<TPublic>(this, IniFileName);
@@ -404,7 +406,15 @@ void TMainForm::buildCentral() {
     ImgAVI->hide();
     stack->addWidget(SWF);
     stack->addWidget(ImgAVI);
-    showLayout->addWidget(pnlShow);
+    // The play area keeps the size the model gives it (the movie's view and the sampling
+    // rectangle are in its pixels); a window smaller than it scrolls, a larger one centres it.
+    scrlShow = new QScrollArea(gbShow);
+    scrlShow->setObjectName("scrlShow");
+    scrlShow->setFrameShape(QFrame::NoFrame);
+    scrlShow->setAlignment(Qt::AlignCenter);
+    scrlShow->setWidgetResizable(true); // until the first show sizes the play area
+    scrlShow->setWidget(pnlShow);
+    showLayout->addWidget(scrlShow);
     fileLayout->addWidget(gbShow);
     column->addWidget(pnlFileControl, 1);
 
@@ -530,8 +540,48 @@ void TMainForm::SetSampling(bool On) {
     }
 }
 
+void TMainForm::fixPlayArea() {
+    // The play area is what the layout gave it in the window of the designed size; from
+    // now on it changes only with the model, and the window itself resizes and maximises.
+    PlayArea_ = pnlShow->size();
+    scrlShow->setWidgetResizable(false);
+    pnlShow->setFixedSize(PlayArea_);
+    // Longer captions (another language) widen the window so that the first tool bar row
+    // shows every button; the play area keeps its size.
+    int toolRow = 8;
+    for (QToolBar* bar : {tlbConvertControl, tlbPlayControl, tlbRect})
+        toolRow += bar->sizeHint().width() + 2;
+    ToolRowExtra_ = std::max(0, toolRow - Designed_.width());
+    setMinimumSize(200, 150);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    PlayAreaFixed_ = true;
+    resize(fitToScreen(Designed_));
+}
+
+void TMainForm::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (!PlayAreaFixed_)
+        fixPlayArea();
+}
+
+QSize TMainForm::fitToScreen(QSize Size) const {
+    const QScreen* shown = screen();
+    if (!shown)
+        return Size;
+    // The frame the window manager adds; a title bar's worth before the first show.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(8, 32);
+    const QSize room = shown->availableGeometry().size() - frame;
+    if (PlayAreaFixed_)
+        Size.rwidth() = std::max(Size.width(), Designed_.width() + ToolRowExtra_);
+    return Size.boundedTo(room).expandedTo(minimumSize());
+}
+
 void TMainForm::growWindow(int DeltaHeight) {
-    setFixedSize(width(), height() + DeltaHeight);
+    Designed_.rheight() += DeltaHeight;
+    if (!PlayAreaFixed_)
+        setFixedSize(Designed_);
+    else if (!isMaximized() && !isFullScreen())
+        resize(fitToScreen(QSize(width(), Designed_.height())));
 }
 
 void TMainForm::ShowConvertInfo(bool Show) {
@@ -729,12 +779,29 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 // ---- The window port of a model switch ----------------------------------------------------
 
 TWindowRect TMainForm::WindowRect() const {
-    return {x(), y(), width(), height()};
+    // The designed size: what the window would be if every screen were large enough.
+    return {x(), y(), Designed_.width(), Designed_.height()};
 }
 
 void TMainForm::SetWindowRect(const TWindowRect& Rect) {
-    setFixedSize(std::max(Rect.Width, 200), std::max(Rect.Height, 150));
-    move(Rect.Left, Rect.Top);
+    // A model switch: the play area grows or shrinks with the designed size.
+    const QSize designed(std::max(Rect.Width, 200), std::max(Rect.Height, 150));
+    if (!PlayAreaFixed_) {
+        Designed_ = designed;
+        setFixedSize(Designed_);
+        move(Rect.Left, Rect.Top);
+        return;
+    }
+    PlayArea_ = (PlayArea_ + designed - Designed_).expandedTo(QSize(1, 1));
+    Designed_ = designed;
+    pnlShow->setFixedSize(PlayArea_);
+    if (isMaximized() || isFullScreen())
+        return;
+    const QSize shown = fitToScreen(Designed_);
+    resize(shown);
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    move(std::clamp(Rect.Left, room.left(), std::max(room.left(), room.right() - shown.width())),
+         std::clamp(Rect.Top, room.top(), std::max(room.top(), room.bottom() - shown.height())));
 }
 
 int TMainForm::ScreenWidth() const {

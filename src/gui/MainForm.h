@@ -20,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QScrollArea;
 class QSpinBox;
 class QToolBar;
 class QToolButton;
@@ -119,6 +120,7 @@ public:
     QComboBox* cmbLMSet = nullptr;
     QGroupBox* gbShow = nullptr;
     QWidget* pnlShow = nullptr;
+    QScrollArea* scrlShow = nullptr;
     omm::swf::SwfWidget* SWF = nullptr;
     QLabel* ImgAVI = nullptr;
     QWidget* pnlRect = nullptr;
@@ -140,6 +142,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
 
 private:
     void buildActions();
@@ -151,6 +154,11 @@ private:
     void setAvailability();
     void buildAreaRows();
     void showStoredAreas();
+    // At the first show: keeps the play area at the size the designed window gave it and
+    // lets the window resize.
+    void fixPlayArea();
+    // Size within the screen's free area (less the window manager's frame).
+    QSize fitToScreen(QSize Size) const;
     void growWindow(int DeltaHeight);
     void fillModelBox(bool ApplyModel);
     // Runs Body; a failure is shown in a box naming the command, and the window goes on.
@@ -192,6 +200,12 @@ private:
     TConversionService* Conversion_ = nullptr;
     TUpdateService* Update_ = nullptr;
     QString Caption_;
+    // The window's designed size (the size it takes when the screen has room) and the
+    // play area's fixed size.
+    QSize Designed_;
+    QSize PlayArea_;
+    bool PlayAreaFixed_ = false;
+    int ToolRowExtra_ = 0; // width the first tool bar row needs beyond the designed width
     bool SavedBusyCursor_ = false;
     bool EverBusy_ = false;
     bool Starting_ = true;

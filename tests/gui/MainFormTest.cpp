@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -223,6 +224,7 @@ TEST_F(GuiTest, PanelsGrowAndShrinkTheWindow) {
     TMainForm& f = open();
     f.show();
     const int height = f.height();
+    const QSize playArea = f.pnlShow->size();
     f.Action("acConvertInfo")->trigger();
     EXPECT_TRUE(f.spnlConvertInfo->isVisible());
     EXPECT_EQ(f.height(), height + 94);
@@ -232,10 +234,51 @@ TEST_F(GuiTest, PanelsGrowAndShrinkTheWindow) {
     EXPECT_TRUE(f.pnlRect->isVisible());
     EXPECT_TRUE(f.vgSimplingArea->isVisible());
     EXPECT_EQ(f.height(), height + 94 + 92);
+    EXPECT_EQ(f.pnlShow->size(), playArea);
     f.Action("acRect")->trigger();
     f.Action("acConvertInfo")->trigger();
     EXPECT_EQ(f.height(), height);
     EXPECT_FALSE(f.pnlRect->isVisible());
+}
+
+// On a small screen (1366 x 768 with a title bar, say) the window stays within the free
+// area with both panels open, the play area keeping its size and scrolling instead; the
+// window resizes, and a model with a larger screen grows the play area by the difference.
+TEST_F(GuiTest, TheWindowFitsTheScreenAndThePlayAreaKeepsItsSize) {
+    TMainForm& f = open("[SettingParameter]\nShowHintForm=0\n[LMSet]\nLMSet=LM17\n");
+    f.show();
+    QApplication::processEvents();
+    const QSize playArea = f.pnlShow->size();
+    const QRect room = f.screen()->availableGeometry();
+    EXPECT_LT(f.minimumSize().height(), f.maximumSize().height()) << "the window resizes";
+    f.ShowConvertInfo(true);
+    f.ShowRectPanel(true);
+    QApplication::processEvents();
+    EXPECT_LE(f.height(), room.height()) << "room " << room.height();
+    EXPECT_LE(f.width(), room.width());
+    EXPECT_EQ(f.pnlShow->size(), playArea);
+    f.resize(f.width() + 300, f.height());
+    QApplication::processEvents();
+    EXPECT_EQ(f.pnlShow->size(), playArea) << "a wider window centres the play area";
+    f.ShowConvertInfo(false);
+    f.ShowRectPanel(false);
+
+    // A model switch grows the play area by the change of the scaled device screen.
+    f.cmbMediaType->setCurrentIndex(0); // the OFlash kind lists every model
+    auto choose = [&f](const char* model) {
+        const int index = f.cmbLMSet->findText(model);
+        ASSERT_GE(index, 0) << model;
+        f.cmbLMSet->setCurrentIndex(index);
+        QApplication::processEvents();
+    };
+    choose("LM17");
+    const QSize small = f.pnlShow->size();
+    choose("LM75");
+    // LM17 previews 480 x 240, LM75 480 x 360.
+    EXPECT_EQ(f.pnlShow->size() - small, QSize(0, 120));
+    choose("LM17");
+    EXPECT_EQ(f.pnlShow->size(), small);
+    EXPECT_LE(f.height(), room.height());
 }
 
 TEST_F(GuiTest, EditedSamplingRowIsAppliedToTheSettings) {

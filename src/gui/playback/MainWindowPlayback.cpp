@@ -371,7 +371,9 @@ TVideoPlayerBase* TMainWindowPlayback::PrepareVideo(const std::string& FileName)
     w.SourceSize = [this]() -> TPictureBounds {
         TLMSetVideoInfo* p = profile();
         const TVideoInfo* info = p ? p->SourceInfo : nullptr;
-        if (!info || info->FileName != control_->FileName)
+        // Only the facts of an AVI header that was read: another container leaves the
+        // header's defaults behind, and the decoded picture's own size is used instead.
+        if (!info || info->FileName != control_->FileName || !info->LastError.empty())
             return {};
         return {0, 0, info->Width, info->Height};
     };

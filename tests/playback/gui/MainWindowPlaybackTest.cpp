@@ -31,6 +31,34 @@ using namespace omm::test;
 
 namespace {
 
+// A listed video of another container has no AVI header to read its size from: the
+// picture takes the decoded frame's own shape, not the header's defaults.
+TEST(MainWindowPlayback, AListedMp4IsShownWithItsOwnShape) {
+    TempDir dir;
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=640x360:rate=25", "-f", "lavfi", "-i",
+                        "sine=frequency=440", "-t", "1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                        "-c:a", "aac", (dir / "wide.mp4").string()}));
+    omm::audio::AudioMixer mixer({omm::audio::AudioMixer::Clock::RealTime, false});
+    TMainForm form((dir / "OndrelMediaMaker.ini").string());
+    form.show();
+    TPublicFunction::SetMessageBoxPresenter([](const TMessageBoxRequest&) { return 1; });
+    omm::gui::TMainWindowPlayback playback(form, &mixer);
+    playback.Install();
+    playback.RunFileList = [&](omm::gui::FileListDialog& dialog) {
+        dialog.show();
+        dialog.AddFiles({QString::fromStdString((dir / "wide.mp4").string())});
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    };
+    form.Action("acFileOpen")->trigger();
+    settle(50);
+    ASSERT_TRUE(playback.Picture()->isVisible());
+    const QRect shown = playback.Picture()->geometry();
+    ASSERT_GT(shown.height(), 0);
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 640.0 / 360.0, 0.03)
+        << shown.width() << "x" << shown.height();
+}
+
 TEST(MainWindowPlayback, OpenPlayDrawTheRectangleAndPlayAFlashMovie) {
     TempDir dir;
     ASSERT_TRUE(makeAvi(dir / "lesson.avi", "25", 2.5, AviSound::Mp3, "320x240"));
