@@ -1138,7 +1138,12 @@ Current scale: %1%</translation>
         <translation>List index out of bounds (%1)</translation>
     </message>
     <message>
-        <location filename="../src/oflash/TakeoutResControlUnit.cpp" line="+105"/>
+        <location filename="../src/oflash/TakeoutResControlUnit.cpp" line="+66"/>
+        <source>the movie stopped by itself at frame %1 of %2</source>
+        <translation>the movie stopped by itself at frame %1 of %2</translation>
+    </message>
+    <message>
+        <location line="+40"/>
         <source>%1: [SamplingParameter] ImageSimplingTimeSpace must be more than 0 ms (it is %2)</source>
         <translation>%1: [SamplingParameter] ImageSimplingTimeSpace must be more than 0 ms (it is %2)</translation>
     </message>
@@ -1198,6 +1203,38 @@ Current scale: %1%</translation>
         <translation>%1: cannot mark the work folder as this run&apos;s</translation>
     </message>
     <message>
+        <location line="+45"/>
+        <source>%1 and the end of the sound it was still playing</source>
+        <translation>%1 and the end of the sound it was still playing</translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <location line="+14"/>
+        <source>the movie&apos;s last frame</source>
+        <translation>the movie&apos;s last frame</translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <source>the movie&apos;s length of %1 s (it loops or jumps back before its last frame)</source>
+        <translation>the movie&apos;s length of %1 s (it loops or jumps back before its last frame)</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>the longest sampling time of %1 s ([SamplingParameter] RecordTime or --max-time)</source>
+        <translation>the longest sampling time of %1 s ([SamplingParameter] RecordTime or --max-time)</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+15"/>
+        <source>a stop request</source>
+        <translation>a stop request</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>the most pictures a run takes (%1)</source>
+        <translation>the most pictures a run takes (%1)</translation>
+    </message>
+    <message>
         <location filename="../src/oflash/TranslateFlashControlUnit.cpp" line="+99"/>
         <source>another conversion of this movie is running; convert it again when that one has finished</source>
         <translation>another conversion of this movie is running; convert it again when that one has finished</translation>
@@ -1208,12 +1245,12 @@ Current scale: %1%</translation>
         <translation>OFlash script written to: %1</translation>
     </message>
     <message>
-        <location filename="../app/omm/CmdOflash.cpp" line="+143"/>
+        <location filename="../app/omm/CmdOflash.cpp" line="+151"/>
         <source>interrupted; no courseware was written</source>
         <translation>interrupted; no courseware was written</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+32"/>
         <source>interrupted; what was sampled before it is kept in %1</source>
         <translation>interrupted; what was sampled before it is kept in %1</translation>
     </message>
@@ -1230,7 +1267,7 @@ Current scale: %1%</translation>
         <location line="+23"/>
         <location line="+11"/>
         <location filename="../src/acquire/uBatchDistillVideoFileFrame.cpp" line="+4"/>
-        <location filename="../app/omm/CmdOflash.cpp" line="-51"/>
+        <location filename="../app/omm/CmdOflash.cpp" line="-63"/>
         <source>frames</source>
         <translation>frames</translation>
     </message>
@@ -1253,6 +1290,11 @@ Current scale: %1%</translation>
         <location line="+6"/>
         <source>%1/%2 %3</source>
         <translation>%1/%2 %3</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/TerminalProgress.cpp" line="+117"/>
+        <source>ETA</source>
+        <translation>ETA</translation>
     </message>
 </context>
 <context>
@@ -2570,6 +2612,898 @@ The sampled sound may differ between models.</translation>
         <location line="+11"/>
         <source>当前版本：%1</source>
         <translation>Current version: %1</translation>
+    </message>
+</context>
+<context>
+    <name>omm</name>
+    <message>
+        <location filename="../app/omm/CliSettings.cpp" line="+21"/>
+        <source>option %1 needs a file name</source>
+        <translation>option %1 needs a file name</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <location filename="../app/omm/CmdConvert.cpp" line="+157"/>
+        <source>warning: %1: %2</source>
+        <translation>warning: %1: %2</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>model &apos;%1&apos; takes no device video (use LM63, LM52 or LM41)</source>
+        <translation>model &apos;%1&apos; takes no device video (use LM63, LM52 or LM41)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>VideoLMSet names model &apos;%1&apos;, which takes no device video (use LM63, LM52 or LM41)</source>
+        <translation>VideoLMSet names model &apos;%1&apos;, which takes no device video (use LM63, LM52 or LM41)</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/CmdDecode.cpp" line="+36"/>
+        <location filename="../app/omm/CmdSwf.cpp" line="+141"/>
+        <source>%1: cannot create the folder</source>
+        <translation>%1: cannot create the folder</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/CmdSwf.cpp" line="-116"/>
+        <source>%1: cannot write the picture</source>
+        <translation>%1: cannot write the picture</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/CmdThumbnail.cpp" line="+125"/>
+        <source>%1: cannot open the file</source>
+        <translation>%1: cannot open the file</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: cannot read the file</source>
+        <translation>%1: cannot read the file</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/CommandRegistry.h" line="+47"/>
+        <source>%1: unknown option &apos;%2&apos;</source>
+        <translation>%1: unknown option &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: unknown argument &apos;%2&apos;</source>
+        <translation>%1: unknown argument &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>unknown model &apos;%1&apos;</source>
+        <translation>unknown model &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/main.cpp" line="+341"/>
+        <source>option %1 needs a value</source>
+        <translation>option %1 needs a value</translation>
+    </message>
+    <message>
+        <location line="+91"/>
+        <source>no command given</source>
+        <translation>no command given</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>an unexpected error stopped the command</source>
+        <translation>an unexpected error stopped the command</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>unknown command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/PictureFiles.cpp" line="+24"/>
+        <source>%1: cannot write the picture (%2)</source>
+        <translation>%1: cannot write the picture (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>omm check-update</name>
+    <message>
+        <location filename="../app/omm/CmdCheckUpdate.cpp" line="+26"/>
+        <source>would offer: an empty list</source>
+        <translation>would offer: an empty list</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>would offer:</source>
+        <translation>would offer:</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>installed: %1 (public beta build)</source>
+        <translation>installed: %1 (public beta build)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>installed: %1 (release build)</source>
+        <translation>installed: %1 (release build)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>check: manual</source>
+        <translation>check: manual</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>check: automatic</source>
+        <translation>check: automatic</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>release information: %1</source>
+        <translation>release information: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>beta information: %1</source>
+        <translation>beta information: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>release on server: %1</source>
+        <translation>release on server: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>beta on server: %1</source>
+        <translation>beta on server: %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>decision: skip (manual upgrades chosen; %1 is at least the last announced release %2)</source>
+        <translation>decision: skip (manual upgrades chosen; %1 is at least the last announced release %2)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>decision: failed (%1)</source>
+        <translation>decision: failed (%1)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>decision: nothing to offer</source>
+        <translation>decision: nothing to offer</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>decision: offer</source>
+        <translation>decision: offer</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>settings: %1 AutoDown=%2 LastVersion=%3</source>
+        <translation>settings: %1 AutoDown=%2 LastVersion=%3</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 (not written)</source>
+        <translation>%1 (not written)</translation>
+    </message>
+</context>
+<context>
+    <name>omm compile</name>
+    <message>
+        <location filename="../app/omm/CmdCompile.cpp" line="+20"/>
+        <source>warning: %1</source>
+        <translation>warning: %1</translation>
+    </message>
+</context>
+<context>
+    <name>omm convert</name>
+    <message>
+        <location filename="../app/omm/CmdConvert.cpp" line="-100"/>
+        <source>option %1 takes a whole number from %2 to %3 (got &apos;%4&apos;)</source>
+        <translation>option %1 takes a whole number from %2 to %3 (got &apos;%4&apos;)</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>option %1 takes %2, %3 or %4 (got &apos;%5&apos;)</source>
+        <translation>option %1 takes %2, %3 or %4 (got &apos;%5&apos;)</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>convert needs at least one video file (avi, mp4, m4v, mov, mkv, webm, wmv/asf, flv, mpg, ts, 3gp: any that FFmpeg opens)</source>
+        <translation>convert needs at least one video file (avi, mp4, m4v, mov, mkv, webm, wmv/asf, flv, mpg, ts, 3gp: any that FFmpeg opens)</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>interrupted</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>%1 -&gt; %2: %3 frames, %4 s, %5</source>
+        <translation>%1 -&gt; %2: %3 frames, %4 s, %5</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 of %2 files converted</source>
+        <translation>%1 of %2 files converted</translation>
+    </message>
+</context>
+<context>
+    <name>omm decode</name>
+    <message>
+        <location filename="../app/omm/CmdDecode.cpp" line="-10"/>
+        <source>decode takes one device video file</source>
+        <translation>decode takes one device video file</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>%1 frames of %2 x %3 written to %4</source>
+        <translation>%1 frames of %2 x %3 written to %4</translation>
+    </message>
+</context>
+<context>
+    <name>omm help</name>
+    <message>
+        <location filename="../app/omm/CommandRegistry.h" line="+4"/>
+        <location filename="../app/omm/main.cpp" line="-259"/>
+        <source>usage: %1</source>
+        <translation>usage: %1</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/main.cpp" line="-166"/>
+        <source>ask the update server for a newer release and print the offer</source>
+        <translation>ask the update server for a newer release and print the offer</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>check as the window&apos;s menu does (even when automatic checks are off)</source>
+        <translation>check as the window&apos;s menu does (even when automatic checks are off)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the release information to read instead of the update server&apos;s</source>
+        <translation>the release information to read instead of the update server&apos;s</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the update settings file (default: the user&apos;s MultiAutoUpgrader.ini)</source>
+        <translation>the update settings file (default: the user&apos;s MultiAutoUpgrader.ini)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>compile OFlash scripts into courseware (.owf beside each script) with ScriptBuild</source>
+        <translation>compile OFlash scripts into courseware (.owf beside each script) with ScriptBuild</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>convert video files into device videos (.ovi for LM63, .omv for LM52 and LM41)
+beside them: any video FFmpeg opens (avi, mp4, m4v, mov, mkv, webm, wmv/asf,
+flv, mpg, ts, 3gp)</source>
+        <translation>convert video files into device videos (.ovi for LM63, .omv for LM52 and LM41)
+beside them: any video FFmpeg opens (avi, mp4, m4v, mov, mkv, webm, wmv/asf,
+flv, mpg, ts, 3gp)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the device model (default: the one last used for video)</source>
+        <translation>the device model (default: the one last used for video)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>picture quality from 1 to 100 (default: from the settings)</source>
+        <translation>picture quality from 1 to 100 (default: from the settings)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>frames per second from 1 to 30 (default: from the settings)</source>
+        <translation>frames per second from 1 to 30 (default: from the settings)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>take NAME.srt beside each video as its subtitles</source>
+        <translation>take NAME.srt beside each video as its subtitles</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a picture of another shape: stretch (fill the screen, the default), letterbox
+(keep its shape, black bars) or crop (keep its shape, fill
+the screen, cut the overflow); default: from the settings</source>
+        <translation>a picture of another shape: stretch (fill the screen, the default), letterbox
+(keep its shape, black bars) or crop (keep its shape, fill
+the screen, cut the overflow); default: from the settings</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>read the frames of an AVI file through vdub&apos;s bitmaps instead of decoding here</source>
+        <translation>read the frames of an AVI file through vdub&apos;s bitmaps instead of decoding here</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+30"/>
+        <location line="+10"/>
+        <source>the settings file (default: the user&apos;s OndrelMediaMaker.ini)</source>
+        <translation>the settings file (default: the user&apos;s OndrelMediaMaker.ini)</translation>
+    </message>
+    <message>
+        <location line="-36"/>
+        <source>write every frame of a device video (.omv, .ovi) as a PNG picture into DIR</source>
+        <translation>write every frame of a device video (.omv, .ovi) as a PNG picture into DIR</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the folder for the pictures (made when missing)</source>
+        <translation>the folder for the pictures (made when missing)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>check a device video (.omv, .ovi) or a courseware (.owf) and show what it holds</source>
+        <translation>check a device video (.omv, .ovi) or a courseware (.owf) and show what it holds</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>print the facts as one JSON object, for scripts</source>
+        <translation>print the facts as one JSON object, for scripts</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>list the device models and their video profiles</source>
+        <translation>list the device models and their video profiles</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>convert Flash movies into OFlash courseware (NAME/NAME.os and NAME.owf beside them)</source>
+        <translation>convert Flash movies into OFlash courseware (NAME/NAME.os and NAME.owf beside them)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the device model (default: from the settings)</source>
+        <translation>the device model (default: from the settings)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>play the movie at its own speed while sampling</source>
+        <translation>play the movie at its own speed while sampling</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>write the script and its resources, but no .owf</source>
+        <translation>write the script and its resources, but no .owf</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>show the settings file in use and every value</source>
+        <translation>show the settings file in use and every value</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>show a Flash movie&apos;s header and tags, draw frames as PNG or write its sound</source>
+        <translation>show a Flash movie&apos;s header and tags, draw frames as PNG or write its sound</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>draw frames A to B (numbered from 0) as PNG pictures</source>
+        <translation>draw frames A to B (numbered from 0) as PNG pictures</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the folder for the frames</source>
+        <translation>the folder for the frames</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>write the movie&apos;s sound as a WAV file</source>
+        <translation>write the movie&apos;s sound as a WAV file</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>write a preview: a device video&apos;s first key frame or a courseware&apos;s first picture,
+SIZE pixels on its longer side (default 256)</source>
+        <translation>write a preview: a device video&apos;s first key frame or a courseware&apos;s first picture,
+SIZE pixels on its longer side (default 256)</translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <source>print only errors and the result asked for</source>
+        <translation>print only errors and the result asked for</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>also print FFmpeg&apos;s and Qt&apos;s own messages</source>
+        <translation>also print FFmpeg&apos;s and Qt&apos;s own messages</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>print this help and exit</source>
+        <translation>print this help and exit</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>commands:</source>
+        <translation>commands:</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>options of every command:</source>
+        <translation>options of every command:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>exit status: 0 done, 1 a file failed, 2 wrong usage.</source>
+        <translation>exit status: 0 done, 1 a file failed, 2 wrong usage.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Settings: %1 (default %2).</source>
+        <translation>Settings: %1 (default %2).</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>options:</source>
+        <translation>options:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>common options:</source>
+        <translation>common options:</translation>
+    </message>
+</context>
+<context>
+    <name>omm inspect</name>
+    <message>
+        <location filename="../app/omm/CmdVideoReport.cpp" line="+21"/>
+        <source>unchanged</source>
+        <translation>unchanged</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>key</source>
+        <translation>key</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>delta</source>
+        <translation>delta</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>full</source>
+        <translation>full</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>jpeg</source>
+        <translation>jpeg</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <location filename="../app/omm/OwfReport.cpp" line="+186"/>
+        <source>File: %1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Chapters: %1</source>
+        <translation>Chapters: %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: offset %2, value %3</source>
+        <translation>%1: offset %2, value %3</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Base frames: %1</source>
+        <translation>Base frames: %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>frame %1 (%2)</source>
+        <translation>frame %1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>not patched</source>
+        <translation>not patched</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: offset %2, time %3 ms, %4</source>
+        <translation>%1: offset %2, time %3 ms, %4</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Subtitles: %1 (header %2)</source>
+        <translation>Subtitles: %1 (header %2)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>%1: %2 --&gt; %3, text at %4: %5</source>
+        <translation>%1: %2 --&gt; %3, text at %4: %5</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Sound: offset %1, length %2</source>
+        <translation>Sound: offset %1, length %2</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Frame stream: offset %1, %2 records, end mark at %3</source>
+        <translation>Frame stream: offset %1, %2 records, end mark at %3</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1: offset %2, %3 bytes, %4</source>
+        <translation>%1: offset %2, %3 bytes, %4</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Summary: %1 frames, %2 bytes</source>
+        <translation>Summary: %1 frames, %2 bytes</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Summary: %1 frames, %2 bytes, %3 bytes per frame</source>
+        <translation>Summary: %1 frames, %2 bytes, %3 bytes per frame</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1: %2 frames, %3 bytes</source>
+        <translation>%1: %2 frames, %3 bytes</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Text pool: offset %1, %2 bytes</source>
+        <translation>Text pool: offset %1, %2 bytes</translation>
+    </message>
+    <message>
+        <location line="+80"/>
+        <source>inspect takes one device video (.omv, .ovi) or courseware (.owf)</source>
+        <translation>inspect takes one device video (.omv, .ovi) or courseware (.owf)</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/OwfReport.cpp" line="-145"/>
+        <source>unknown format</source>
+        <translation>unknown format</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>unknown</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>picture %1 %2 x %3, %4 bits</source>
+        <translation>picture %1 %2 x %3, %4 bits</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>sound %1 %2 Hz, %3 channel</source>
+        <translation>sound %1 %2 Hz, %3 channel</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>sound %1 %2 Hz, %3 channels</source>
+        <translation>sound %1 %2 Hz, %3 channels</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1, %2 bits</source>
+        <translation>%1, %2 bits</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1, %2 bit/s, %3 ms</source>
+        <translation>%1, %2 bit/s, %3 ms</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1; offset %2, %3 bytes, SHA-256 %4</source>
+        <translation>%1; offset %2, %3 bytes, SHA-256 %4</translation>
+    </message>
+    <message>
+        <location line="+108"/>
+        <source>Format: OWF %1, %2 bytes, CRC-32 %3 (checked)</source>
+        <translation>Format: OWF %1, %2 bytes, CRC-32 %3 (checked)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Model: %1</source>
+        <translation>Model: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Name: %1</source>
+        <translation>Name: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Course code: %1</source>
+        <translation>Course code: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Screen: %1 x %2</source>
+        <translation>Screen: %1 x %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Model sound: %1</source>
+        <translation>Model sound: %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Resources: %1</source>
+        <translation>Resources: %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Blocks: %1</source>
+        <translation>Blocks: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>frame %1: sound ID%2 (%3 ms), %4 picture</source>
+        <translation>frame %1: sound ID%2 (%3 ms), %4 picture</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>frame %1: sound ID%2 (%3 ms), %4 pictures</source>
+        <translation>frame %1: sound ID%2 (%3 ms), %4 pictures</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>ID%1 at (%2, %3) from %4 ms for %5 ms</source>
+        <translation>ID%1 at (%2, %3) from %4 ms for %5 ms</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Summary: %1 resources of %2 bytes, %3 blocks, script of %4 bytes</source>
+        <translation>Summary: %1 resources of %2 bytes, %3 blocks, script of %4 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>omm models</name>
+    <message>
+        <location filename="../app/omm/CmdModels.cpp" line="+21"/>
+        <source>models takes no arguments (got &apos;%1&apos;)</source>
+        <translation>models takes no arguments (got &apos;%1&apos;)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 screen %2  scale %3  preview %4  OAVI %5</source>
+        <translation>%1 screen %2  scale %3  preview %4  OAVI %5</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>yes</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>no</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>  frame %1  fps %2  key-frame interval %3  format %4</source>
+        <translation>  frame %1  fps %2  key-frame interval %3  format %4</translation>
+    </message>
+</context>
+<context>
+    <name>omm oflash</name>
+    <message>
+        <location filename="../app/omm/CmdOflash.cpp" line="-56"/>
+        <source>oflash: %1 takes seconds from %2 to %3 (got &apos;%4&apos;)</source>
+        <translation>oflash: %1 takes seconds from %2 to %3 (got &apos;%4&apos;)</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>oflash needs at least one SWF file</source>
+        <translation>oflash needs at least one SWF file</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>sampling</source>
+        <translation>sampling</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>the conversion did not complete</source>
+        <translation>the conversion did not complete</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>%1: %2 segments (%3 with pictures), %4 pictures, sound %5 ms; ended at %6</source>
+        <translation>%1: %2 segments (%3 with pictures), %4 pictures, sound %5 ms; ended at %6</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>script %1</source>
+        <translation>script %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>courseware %1</source>
+        <translation>courseware %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 of movie in %2</source>
+        <translation>%1 of movie in %2</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>settings file %1: [LMSet] LMSet names the unknown model &apos;%2&apos;</source>
+        <translation>settings file %1: [LMSet] LMSet names the unknown model &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>not converted (interrupted)</source>
+        <translation>not converted (interrupted)</translation>
+    </message>
+</context>
+<context>
+    <name>omm settings</name>
+    <message>
+        <location filename="../app/omm/CmdSettings.cpp" line="+26"/>
+        <source>settings file: %1</source>
+        <translation>settings file: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>settings file: %1 (not present: defaults shown)</source>
+        <translation>settings file: %1 (not present: defaults shown)</translation>
+    </message>
+</context>
+<context>
+    <name>omm swf</name>
+    <message>
+        <location filename="../app/omm/CmdSwf.cpp" line="+12"/>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>File: %1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Signature: %1 (compression: %2)</source>
+        <translation>Signature: %1 (compression: %2)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Version: %1</source>
+        <translation>Version: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Length: %1 bytes uncompressed</source>
+        <translation>Length: %1 bytes uncompressed</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Stage: %1x%2 pixels</source>
+        <translation>Stage: %1x%2 pixels</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Frame rate: %1 frames per second</source>
+        <translation>Frame rate: %1 frames per second</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Frames: %1 (header: %2)</source>
+        <translation>Frames: %1 (header: %2)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Background: %1</source>
+        <translation>Background: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Tags:</source>
+        <translation>Tags:</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1 tags in all</source>
+        <translation>%1 tags in all</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Warning: %1</source>
+        <translation>Warning: %1</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>%1: the movie has no frames</source>
+        <translation>%1: the movie has no frames</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1: frame %2 does not exist (the movie has %3 frames, numbered from 0)</source>
+        <translation>%1: frame %2 does not exist (the movie has %3 frames, numbered from 0)</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Wrote %1 frames (%2-%3) to %4</source>
+        <translation>Wrote %1 frames (%2-%3) to %4</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>swf takes one movie</source>
+        <translation>swf takes one movie</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>swf needs a movie (%1)</source>
+        <translation>swf needs a movie (%1)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 takes A-B with 0 &lt;= A &lt;= B (frames are numbered from 0), not &apos;%2&apos;</source>
+        <translation>%1 takes A-B with 0 &lt;= A &lt;= B (frames are numbered from 0), not &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 needs %2</source>
+        <translation>%1 needs %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is used with %2</source>
+        <translation>%1 is used with %2</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Wrote the movie&apos;s sound to %1</source>
+        <translation>Wrote the movie&apos;s sound to %1</translation>
+    </message>
+</context>
+<context>
+    <name>omm thumbnail</name>
+    <message>
+        <location filename="../app/omm/CmdThumbnail.cpp" line="-85"/>
+        <source>%1: the video holds no key frame</source>
+        <translation>%1: the video holds no key frame</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>%1: the courseware holds no picture</source>
+        <translation>%1: the courseware holds no picture</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: picture ID%2 is no readable BMP picture</source>
+        <translation>%1: picture ID%2 is no readable BMP picture</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>thumbnail: SIZE is a whole number of pixels from %1 to %2 (got &apos;%3&apos;)</source>
+        <translation>thumbnail: SIZE is a whole number of pixels from %1 to %2 (got &apos;%3&apos;)</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>%1: neither a device video (OAVI) nor an OFlash courseware (OWF)</source>
+        <translation>%1: neither a device video (OAVI) nor an OFlash courseware (OWF)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: no picture could be drawn</source>
+        <translation>%1: no picture could be drawn</translation>
     </message>
 </context>
 <context>

@@ -1138,7 +1138,12 @@
         <translation>列表序号超出范围（%1）</translation>
     </message>
     <message>
-        <location filename="../src/oflash/TakeoutResControlUnit.cpp" line="+105"/>
+        <location filename="../src/oflash/TakeoutResControlUnit.cpp" line="+66"/>
+        <source>the movie stopped by itself at frame %1 of %2</source>
+        <translation>动画在第 %1 帧（共 %2 帧）自行停止</translation>
+    </message>
+    <message>
+        <location line="+40"/>
         <source>%1: [SamplingParameter] ImageSimplingTimeSpace must be more than 0 ms (it is %2)</source>
         <translation>每秒采样图片张数无效（间隔为 %2 毫秒），请在“参数设置”中重新选择。（设置文件：%1）</translation>
     </message>
@@ -1198,6 +1203,38 @@
         <translation>%1：无法标记工作文件夹</translation>
     </message>
     <message>
+        <location line="+45"/>
+        <source>%1 and the end of the sound it was still playing</source>
+        <translation>%1，并等到仍在播放的声音结束</translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <location line="+14"/>
+        <source>the movie&apos;s last frame</source>
+        <translation>到达动画的最后一帧</translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <source>the movie&apos;s length of %1 s (it loops or jumps back before its last frame)</source>
+        <translation>到达动画的长度 %1 秒（动画在最后一帧之前循环或跳回）</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>the longest sampling time of %1 s ([SamplingParameter] RecordTime or --max-time)</source>
+        <translation>到达最长采样时间 %1 秒（[SamplingParameter] RecordTime 或 --max-time）</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+15"/>
+        <source>a stop request</source>
+        <translation>收到停止请求</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>the most pictures a run takes (%1)</source>
+        <translation>达到一次采样最多的图片数（%1）</translation>
+    </message>
+    <message>
         <location filename="../src/oflash/TranslateFlashControlUnit.cpp" line="+99"/>
         <source>another conversion of this movie is running; convert it again when that one has finished</source>
         <translation>这个动画正在被另一个转换使用，请等那个转换结束后再转换</translation>
@@ -1208,12 +1245,12 @@
         <translation>生成OFlash脚本路径:%1</translation>
     </message>
     <message>
-        <location filename="../app/omm/CmdOflash.cpp" line="+143"/>
+        <location filename="../app/omm/CmdOflash.cpp" line="+151"/>
         <source>interrupted; no courseware was written</source>
         <translation>已中断，没有生成课件</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+32"/>
         <source>interrupted; what was sampled before it is kept in %1</source>
         <translation>已中断，中断前采样的内容保存在 %1</translation>
     </message>
@@ -1230,7 +1267,7 @@
         <location line="+23"/>
         <location line="+11"/>
         <location filename="../src/acquire/uBatchDistillVideoFileFrame.cpp" line="+4"/>
-        <location filename="../app/omm/CmdOflash.cpp" line="-51"/>
+        <location filename="../app/omm/CmdOflash.cpp" line="-63"/>
         <source>frames</source>
         <translation>帧</translation>
     </message>
@@ -1253,6 +1290,11 @@
         <location line="+6"/>
         <source>%1/%2 %3</source>
         <translation>%1/%2 %3</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/TerminalProgress.cpp" line="+117"/>
+        <source>ETA</source>
+        <translation>剩余</translation>
     </message>
 </context>
 <context>
@@ -2570,6 +2612,898 @@
         <location line="+11"/>
         <source>当前版本：%1</source>
         <translation>当前版本：%1</translation>
+    </message>
+</context>
+<context>
+    <name>omm</name>
+    <message>
+        <location filename="../app/omm/CliSettings.cpp" line="+21"/>
+        <source>option %1 needs a file name</source>
+        <translation>选项 %1 需要一个文件名</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <location filename="../app/omm/CmdConvert.cpp" line="+157"/>
+        <source>warning: %1: %2</source>
+        <translation>警告：%1：%2</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>model &apos;%1&apos; takes no device video (use LM63, LM52 or LM41)</source>
+        <translation>型号“%1”不支持设备视频（请用 LM63、LM52 或 LM41）</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>VideoLMSet names model &apos;%1&apos;, which takes no device video (use LM63, LM52 or LM41)</source>
+        <translation>VideoLMSet 设定的型号“%1”不支持设备视频（请用 LM63、LM52 或 LM41）</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/CmdDecode.cpp" line="+36"/>
+        <location filename="../app/omm/CmdSwf.cpp" line="+141"/>
+        <source>%1: cannot create the folder</source>
+        <translation>%1：无法建立文件夹</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/CmdSwf.cpp" line="-116"/>
+        <source>%1: cannot write the picture</source>
+        <translation>%1：无法写入图片</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/CmdThumbnail.cpp" line="+125"/>
+        <source>%1: cannot open the file</source>
+        <translation>%1：无法打开文件</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: cannot read the file</source>
+        <translation>%1：无法读取文件</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/CommandRegistry.h" line="+47"/>
+        <source>%1: unknown option &apos;%2&apos;</source>
+        <translation>%1：未知选项“%2”</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: unknown argument &apos;%2&apos;</source>
+        <translation>%1：未知参数“%2”</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>unknown model &apos;%1&apos;</source>
+        <translation>未知型号“%1”</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/main.cpp" line="+341"/>
+        <source>option %1 needs a value</source>
+        <translation>选项 %1 需要一个值</translation>
+    </message>
+    <message>
+        <location line="+91"/>
+        <source>no command given</source>
+        <translation>没有给出命令</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>an unexpected error stopped the command</source>
+        <translation>命令因意外错误而中止</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>未知命令“%1”</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/PictureFiles.cpp" line="+24"/>
+        <source>%1: cannot write the picture (%2)</source>
+        <translation>%1：无法写入图片（%2）</translation>
+    </message>
+</context>
+<context>
+    <name>omm check-update</name>
+    <message>
+        <location filename="../app/omm/CmdCheckUpdate.cpp" line="+26"/>
+        <source>would offer: an empty list</source>
+        <translation>将提供：空列表</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>would offer:</source>
+        <translation>将提供：</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>installed: %1 (public beta build)</source>
+        <translation>已安装：%1（公测版）</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>installed: %1 (release build)</source>
+        <translation>已安装：%1（正式版）</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>check: manual</source>
+        <translation>检查方式：手动</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>check: automatic</source>
+        <translation>检查方式：自动</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>release information: %1</source>
+        <translation>正式版信息：%1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>beta information: %1</source>
+        <translation>公测版信息：%1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>release on server: %1</source>
+        <translation>服务器上的正式版：%1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>beta on server: %1</source>
+        <translation>服务器上的公测版：%1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>decision: skip (manual upgrades chosen; %1 is at least the last announced release %2)</source>
+        <translation>结果：跳过（已选择手动升级；%1 不低于上次公布的正式版 %2）</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>decision: failed (%1)</source>
+        <translation>结果：检查失败（%1）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>decision: nothing to offer</source>
+        <translation>结果：没有可提供的更新</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>decision: offer</source>
+        <translation>结果：提供更新</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>settings: %1 AutoDown=%2 LastVersion=%3</source>
+        <translation>设置：%1 AutoDown=%2 LastVersion=%3</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 (not written)</source>
+        <translation>%1（未写入）</translation>
+    </message>
+</context>
+<context>
+    <name>omm compile</name>
+    <message>
+        <location filename="../app/omm/CmdCompile.cpp" line="+20"/>
+        <source>warning: %1</source>
+        <translation>警告：%1</translation>
+    </message>
+</context>
+<context>
+    <name>omm convert</name>
+    <message>
+        <location filename="../app/omm/CmdConvert.cpp" line="-100"/>
+        <source>option %1 takes a whole number from %2 to %3 (got &apos;%4&apos;)</source>
+        <translation>选项 %1 需要 %2 到 %3 之间的整数（给出的是“%4”）</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>option %1 takes %2, %3 or %4 (got &apos;%5&apos;)</source>
+        <translation>选项 %1 只能是 %2、%3 或 %4（给出的是“%5”）</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>convert needs at least one video file (avi, mp4, m4v, mov, mkv, webm, wmv/asf, flv, mpg, ts, 3gp: any that FFmpeg opens)</source>
+        <translation>convert 至少需要一个视频文件（avi、mp4、m4v、mov、mkv、webm、wmv/asf、flv、mpg、ts、3gp：FFmpeg 能打开的都可以）</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>interrupted</source>
+        <translation>已中断</translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>%1 -&gt; %2: %3 frames, %4 s, %5</source>
+        <translation>%1 -&gt; %2：%3 帧，%4 秒，%5</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 of %2 files converted</source>
+        <translation>已转换 %1 个文件（共 %2 个）</translation>
+    </message>
+</context>
+<context>
+    <name>omm decode</name>
+    <message>
+        <location filename="../app/omm/CmdDecode.cpp" line="-10"/>
+        <source>decode takes one device video file</source>
+        <translation>decode 只接受一个设备视频文件</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>%1 frames of %2 x %3 written to %4</source>
+        <translation>已把 %1 帧（%2 x %3）写入 %4</translation>
+    </message>
+</context>
+<context>
+    <name>omm help</name>
+    <message>
+        <location filename="../app/omm/CommandRegistry.h" line="+4"/>
+        <location filename="../app/omm/main.cpp" line="-259"/>
+        <source>usage: %1</source>
+        <translation>用法：%1</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/main.cpp" line="-166"/>
+        <source>ask the update server for a newer release and print the offer</source>
+        <translation>向更新服务器查询新版本，并显示可提供的更新</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>check as the window&apos;s menu does (even when automatic checks are off)</source>
+        <translation>像窗口的菜单那样检查（即使关闭了自动检查）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the release information to read instead of the update server&apos;s</source>
+        <translation>改为读取这里的版本信息（代替更新服务器的）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the update settings file (default: the user&apos;s MultiAutoUpgrader.ini)</source>
+        <translation>更新设置文件（默认：用户的 MultiAutoUpgrader.ini）</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>compile OFlash scripts into courseware (.owf beside each script) with ScriptBuild</source>
+        <translation>用 ScriptBuild 把 OFlash 脚本编译成课件（.owf，放在各脚本旁）</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>convert video files into device videos (.ovi for LM63, .omv for LM52 and LM41)
+beside them: any video FFmpeg opens (avi, mp4, m4v, mov, mkv, webm, wmv/asf,
+flv, mpg, ts, 3gp)</source>
+        <translation>把视频文件转换成设备视频（LM63 为 .ovi，LM52 和 LM41 为 .omv），
+放在原文件旁：FFmpeg 能打开的视频都可以（avi、mp4、m4v、mov、mkv、
+webm、wmv/asf、flv、mpg、ts、3gp）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the device model (default: the one last used for video)</source>
+        <translation>设备型号（默认：上次转换视频所用的型号）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>picture quality from 1 to 100 (default: from the settings)</source>
+        <translation>画面质量，1 到 100（默认：取自设置）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>frames per second from 1 to 30 (default: from the settings)</source>
+        <translation>每秒帧数，1 到 30（默认：取自设置）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>take NAME.srt beside each video as its subtitles</source>
+        <translation>把每个视频旁的 NAME.srt 作为它的字幕</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a picture of another shape: stretch (fill the screen, the default), letterbox
+(keep its shape, black bars) or crop (keep its shape, fill
+the screen, cut the overflow); default: from the settings</source>
+        <translation>画面形状与屏幕不同时：stretch（拉伸铺满屏幕，默认）、
+letterbox（保持形状，加黑边）或 crop（保持形状并铺满屏幕，
+裁掉多出的部分）；默认：取自设置</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>read the frames of an AVI file through vdub&apos;s bitmaps instead of decoding here</source>
+        <translation>通过 vdub 输出的位图读取 AVI 文件的帧，而不在本程序中解码</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+30"/>
+        <location line="+10"/>
+        <source>the settings file (default: the user&apos;s OndrelMediaMaker.ini)</source>
+        <translation>设置文件（默认：用户的 OndrelMediaMaker.ini）</translation>
+    </message>
+    <message>
+        <location line="-36"/>
+        <source>write every frame of a device video (.omv, .ovi) as a PNG picture into DIR</source>
+        <translation>把设备视频（.omv、.ovi）的每一帧存为 PNG 图片，放入 DIR</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the folder for the pictures (made when missing)</source>
+        <translation>存放图片的文件夹（不存在时自动建立）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>check a device video (.omv, .ovi) or a courseware (.owf) and show what it holds</source>
+        <translation>检查设备视频（.omv、.ovi）或课件（.owf），并显示其中的内容</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>print the facts as one JSON object, for scripts</source>
+        <translation>以一个 JSON 对象输出，供脚本使用</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>list the device models and their video profiles</source>
+        <translation>列出设备型号及其视频参数</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>convert Flash movies into OFlash courseware (NAME/NAME.os and NAME.owf beside them)</source>
+        <translation>把 Flash 动画转换成 OFlash 课件（NAME/NAME.os 和 NAME.owf，放在动画旁）</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the device model (default: from the settings)</source>
+        <translation>设备型号（默认：取自设置）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>play the movie at its own speed while sampling</source>
+        <translation>采样时按动画本身的速度播放</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>write the script and its resources, but no .owf</source>
+        <translation>只生成脚本及其资源，不生成 .owf</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>show the settings file in use and every value</source>
+        <translation>显示正在使用的设置文件及其中每一项的值</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>show a Flash movie&apos;s header and tags, draw frames as PNG or write its sound</source>
+        <translation>显示 Flash 动画的文件头和标签，把帧画成 PNG 图片，或导出它的声音</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>draw frames A to B (numbered from 0) as PNG pictures</source>
+        <translation>把第 A 到第 B 帧（从 0 开始编号）画成 PNG 图片</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the folder for the frames</source>
+        <translation>存放帧图片的文件夹</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>write the movie&apos;s sound as a WAV file</source>
+        <translation>把动画的声音存为 WAV 文件</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>write a preview: a device video&apos;s first key frame or a courseware&apos;s first picture,
+SIZE pixels on its longer side (default 256)</source>
+        <translation>生成预览图：设备视频的第一个关键帧或课件的第一张图片，
+较长的一边为 SIZE 像素（默认 256）</translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <source>print only errors and the result asked for</source>
+        <translation>只输出错误和所要求的结果</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>also print FFmpeg&apos;s and Qt&apos;s own messages</source>
+        <translation>同时输出 FFmpeg 和 Qt 自身的消息</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>print this help and exit</source>
+        <translation>显示本帮助并退出</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>commands:</source>
+        <translation>命令：</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>options of every command:</source>
+        <translation>各命令通用的选项：</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>exit status: 0 done, 1 a file failed, 2 wrong usage.</source>
+        <translation>退出状态：0 完成，1 有文件失败，2 用法错误。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Settings: %1 (default %2).</source>
+        <translation>设置文件：%1（默认为 %2）。</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>options:</source>
+        <translation>选项：</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>common options:</source>
+        <translation>通用选项：</translation>
+    </message>
+</context>
+<context>
+    <name>omm inspect</name>
+    <message>
+        <location filename="../app/omm/CmdVideoReport.cpp" line="+21"/>
+        <source>unchanged</source>
+        <translation>未变</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>key</source>
+        <translation>关键帧</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>delta</source>
+        <translation>差分帧</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>full</source>
+        <translation>完整帧</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>jpeg</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <location filename="../app/omm/OwfReport.cpp" line="+186"/>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Chapters: %1</source>
+        <translation>章节：%1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: offset %2, value %3</source>
+        <translation>%1：偏移 %2，值 %3</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Base frames: %1</source>
+        <translation>基准帧：%1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>frame %1 (%2)</source>
+        <translation>第 %1 帧（%2）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>not patched</source>
+        <translation>未填写</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: offset %2, time %3 ms, %4</source>
+        <translation>%1：偏移 %2，时间 %3 毫秒，%4</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Subtitles: %1 (header %2)</source>
+        <translation>字幕：%1（表头 %2）</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>%1: %2 --&gt; %3, text at %4: %5</source>
+        <translation>%1：%2 --&gt; %3，文字位于 %4：%5</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Sound: offset %1, length %2</source>
+        <translation>声音：偏移 %1，长度 %2</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Frame stream: offset %1, %2 records, end mark at %3</source>
+        <translation>帧数据：偏移 %1，%2 条记录，结束标记位于 %3</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1: offset %2, %3 bytes, %4</source>
+        <translation>%1：偏移 %2，%3 字节，%4</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Summary: %1 frames, %2 bytes</source>
+        <translation>合计：%1 帧，%2 字节</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Summary: %1 frames, %2 bytes, %3 bytes per frame</source>
+        <translation>合计：%1 帧，%2 字节，每帧 %3 字节</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1: %2 frames, %3 bytes</source>
+        <translation>%1：%2 帧，%3 字节</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Text pool: offset %1, %2 bytes</source>
+        <translation>文字区：偏移 %1，%2 字节</translation>
+    </message>
+    <message>
+        <location line="+80"/>
+        <source>inspect takes one device video (.omv, .ovi) or courseware (.owf)</source>
+        <translation>inspect 只接受一个设备视频（.omv、.ovi）或课件（.owf）</translation>
+    </message>
+    <message>
+        <location filename="../app/omm/OwfReport.cpp" line="-145"/>
+        <source>unknown format</source>
+        <translation>未知格式</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>picture %1 %2 x %3, %4 bits</source>
+        <translation>图片 %1 %2 x %3，%4 位</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>sound %1 %2 Hz, %3 channel</source>
+        <translation>声音 %1 %2 Hz，%3 个声道</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>sound %1 %2 Hz, %3 channels</source>
+        <translation>声音 %1 %2 Hz，%3 个声道</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1, %2 bits</source>
+        <translation>%1，%2 位</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1, %2 bit/s, %3 ms</source>
+        <translation>%1，%2 bit/s，%3 毫秒</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1; offset %2, %3 bytes, SHA-256 %4</source>
+        <translation>%1；偏移 %2，%3 字节，SHA-256 %4</translation>
+    </message>
+    <message>
+        <location line="+108"/>
+        <source>Format: OWF %1, %2 bytes, CRC-32 %3 (checked)</source>
+        <translation>格式：OWF %1，%2 字节，CRC-32 %3（已校验）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Model: %1</source>
+        <translation>型号：%1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Name: %1</source>
+        <translation>名称：%1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Course code: %1</source>
+        <translation>课程编号：%1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Screen: %1 x %2</source>
+        <translation>屏幕：%1 x %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Model sound: %1</source>
+        <translation>机型声音格式：%1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Resources: %1</source>
+        <translation>资源：%1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Blocks: %1</source>
+        <translation>帧块：%1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>frame %1: sound ID%2 (%3 ms), %4 picture</source>
+        <translation>第 %1 帧：声音 ID%2（%3 毫秒），%4 张图片</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>frame %1: sound ID%2 (%3 ms), %4 pictures</source>
+        <translation>第 %1 帧：声音 ID%2（%3 毫秒），%4 张图片</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>ID%1 at (%2, %3) from %4 ms for %5 ms</source>
+        <translation>ID%1 位于（%2, %3），从 %4 毫秒起显示 %5 毫秒</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Summary: %1 resources of %2 bytes, %3 blocks, script of %4 bytes</source>
+        <translation>合计：%1 个资源共 %2 字节，%3 个帧块，脚本 %4 字节</translation>
+    </message>
+</context>
+<context>
+    <name>omm models</name>
+    <message>
+        <location filename="../app/omm/CmdModels.cpp" line="+21"/>
+        <source>models takes no arguments (got &apos;%1&apos;)</source>
+        <translation>models 不接受参数（给出的是“%1”）</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 screen %2  scale %3  preview %4  OAVI %5</source>
+        <translation>%1 屏幕 %2  缩放 %3  预览 %4  OAVI %5</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>no</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>  frame %1  fps %2  key-frame interval %3  format %4</source>
+        <translation>  帧 %1  帧率 %2  关键帧间隔 %3  格式 %4</translation>
+    </message>
+</context>
+<context>
+    <name>omm oflash</name>
+    <message>
+        <location filename="../app/omm/CmdOflash.cpp" line="-56"/>
+        <source>oflash: %1 takes seconds from %2 to %3 (got &apos;%4&apos;)</source>
+        <translation>oflash：%1 需要 %2 到 %3 之间的秒数（给出的是“%4”）</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>oflash needs at least one SWF file</source>
+        <translation>oflash 至少需要一个 SWF 文件</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>sampling</source>
+        <translation>采样</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>the conversion did not complete</source>
+        <translation>转换没有完成</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>%1: %2 segments (%3 with pictures), %4 pictures, sound %5 ms; ended at %6</source>
+        <translation>%1：%2 段（%3 段有图片），%4 张图片，声音 %5 毫秒；结束原因：%6</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>script %1</source>
+        <translation>脚本 %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>courseware %1</source>
+        <translation>课件 %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 of movie in %2</source>
+        <translation>用 %2 转换了 %1 的动画</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>settings file %1: [LMSet] LMSet names the unknown model &apos;%2&apos;</source>
+        <translation>设置文件 %1：[LMSet] LMSet 设定了未知型号“%2”</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>not converted (interrupted)</source>
+        <translation>未转换（已中断）</translation>
+    </message>
+</context>
+<context>
+    <name>omm settings</name>
+    <message>
+        <location filename="../app/omm/CmdSettings.cpp" line="+26"/>
+        <source>settings file: %1</source>
+        <translation>设置文件：%1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>settings file: %1 (not present: defaults shown)</source>
+        <translation>设置文件：%1（文件不存在，显示的是默认值）</translation>
+    </message>
+</context>
+<context>
+    <name>omm swf</name>
+    <message>
+        <location filename="../app/omm/CmdSwf.cpp" line="+12"/>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Signature: %1 (compression: %2)</source>
+        <translation>签名：%1（压缩：%2）</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Version: %1</source>
+        <translation>版本：%1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Length: %1 bytes uncompressed</source>
+        <translation>长度：解压后 %1 字节</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Stage: %1x%2 pixels</source>
+        <translation>舞台：%1x%2 像素</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Frame rate: %1 frames per second</source>
+        <translation>帧率：每秒 %1 帧</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Frames: %1 (header: %2)</source>
+        <translation>帧数：%1（文件头：%2）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Background: %1</source>
+        <translation>背景色：%1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Tags:</source>
+        <translation>标签：</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1 tags in all</source>
+        <translation>共 %1 个标签</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Warning: %1</source>
+        <translation>警告：%1</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>%1: the movie has no frames</source>
+        <translation>%1：动画没有帧</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1: frame %2 does not exist (the movie has %3 frames, numbered from 0)</source>
+        <translation>%1：第 %2 帧不存在（动画共 %3 帧，从 0 开始编号）</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Wrote %1 frames (%2-%3) to %4</source>
+        <translation>已把 %1 帧（%2-%3）写入 %4</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>swf takes one movie</source>
+        <translation>swf 只接受一个动画</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>swf needs a movie (%1)</source>
+        <translation>swf 需要一个动画（%1）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 takes A-B with 0 &lt;= A &lt;= B (frames are numbered from 0), not &apos;%2&apos;</source>
+        <translation>%1 需要 A-B 的形式，且 0 &lt;= A &lt;= B（帧从 0 开始编号），而不是“%2”</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 needs %2</source>
+        <translation>%1 需要同时给出 %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is used with %2</source>
+        <translation>%1 需与 %2 一起使用</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Wrote the movie&apos;s sound to %1</source>
+        <translation>已把动画的声音写入 %1</translation>
+    </message>
+</context>
+<context>
+    <name>omm thumbnail</name>
+    <message>
+        <location filename="../app/omm/CmdThumbnail.cpp" line="-85"/>
+        <source>%1: the video holds no key frame</source>
+        <translation>%1：视频中没有关键帧</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>%1: the courseware holds no picture</source>
+        <translation>%1：课件中没有图片</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: picture ID%2 is no readable BMP picture</source>
+        <translation>%1：图片 ID%2 不是可读取的 BMP 图片</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>thumbnail: SIZE is a whole number of pixels from %1 to %2 (got &apos;%3&apos;)</source>
+        <translation>thumbnail：SIZE 应为 %1 到 %2 之间的整数像素（给出的是“%3”）</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>%1: neither a device video (OAVI) nor an OFlash courseware (OWF)</source>
+        <translation>%1：既不是设备视频（OAVI），也不是 OFlash 课件（OWF）</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: no picture could be drawn</source>
+        <translation>%1：无法画出图片</translation>
     </message>
 </context>
 <context>

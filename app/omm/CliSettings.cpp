@@ -2,6 +2,7 @@
 
 #include "CommandRegistry.h"
 #include "base/FileError.h"
+#include "base/Translate.h"
 #include "core/PublicUnit.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/SettingsLocationUnit.h"
@@ -16,7 +17,8 @@ bool takeConfigOption(const std::vector<std::string>& args, size_t& i, std::stri
     if (!takeOption(args, i, "--config", configFile))
         return false;
     if (configFile.empty())
-        throw UsageError{"option --config needs a file name"};
+        throw UsageError{
+            Tr(QCoreApplication::translate("omm", "option %1 needs a file name").arg("--config"))};
     return true;
 }
 
@@ -28,7 +30,7 @@ namespace {
 
 std::unique_ptr<TPublic> openRootQuietly(const std::string& configFile, const std::string& Model) {
     if (!Model.empty() && !CreateModelSet(Model))
-        throw UsageError{"unknown model '" + Model + "'"};
+        throw UsageError{unknownModel(Model)};
     auto root = std::make_unique<TPublic>(nullptr, settingsFilePath(configFile));
     if (!Model.empty())
         root->PublicConst->ReplaceModelSet(CreateModelSet(Model));
@@ -42,7 +44,10 @@ std::unique_ptr<TPublic> openRoot(const std::string& configFile, const std::stri
     std::unique_ptr<TPublic> root = openRootQuietly(configFile, Model);
     const TSystemParameter& system = *root->PublicConst->SystemParameter;
     for (const auto& warning : system.SamplingParameter->LoadWarnings)
-        std::cerr << "omm: warning: " << system.IniFileName << ": " << warning << "\n";
+        std::cerr << "omm: "
+                  << Tr(QCoreApplication::translate("omm", "warning: %1: %2")
+                            .arg(Q(system.IniFileName), Q(warning)))
+                  << "\n";
     return root;
 }
 
@@ -58,11 +63,16 @@ std::unique_ptr<TPublic> openVideoRoot(const std::string& configFile, const std:
                     ->PublicConst->SystemParameter->SamplingParameter->VideoLMSet;
     std::unique_ptr<TLMSetConst> probe = CreateModelSet(model);
     if (!probe || !probe->HasVideoFormat()) {
-        const std::string why =
-            "model '" + model + "' takes no device video (use LM63, LM52 or LM41)";
         if (!Model.empty())
-            throw UsageError{why};
-        throw TFileError(settingsFilePath(configFile), "VideoLMSet names " + why);
+            throw UsageError{
+                Tr(QCoreApplication::translate(
+                       "omm", "model '%1' takes no device video (use LM63, LM52 or LM41)")
+                       .arg(Q(model)))};
+        throw TFileError(settingsFilePath(configFile),
+                         Tr(QCoreApplication::translate("omm", "VideoLMSet names model '%1', "
+                                                               "which takes no device video (use "
+                                                               "LM63, LM52 or LM41)")
+                                .arg(Q(model))));
     }
     return openRoot(configFile, model);
 }

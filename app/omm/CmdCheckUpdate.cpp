@@ -21,7 +21,11 @@ public:
     TOfferAnswer AskUser(const TOfferRequest& Request) override {
         const std::vector<std::string> items = OfferItemTexts(Request);
         const int selected = PreselectedItem(Request.TitleText, int(items.size()));
-        Offer = items.empty() ? "would offer: an empty list\n" : "would offer:\n";
+        Offer =
+            Tr(items.empty()
+                   ? QCoreApplication::translate("omm check-update", "would offer: an empty list")
+                   : QCoreApplication::translate("omm check-update", "would offer:")) +
+            "\n";
         for (int i = 0; i < int(items.size()); ++i)
             Offer += std::string("  ") + (i == selected ? "[x]" : "[ ]") + items[i] + "\n";
         return {}; // the dialog's Cancel
@@ -40,8 +44,12 @@ public:
     std::string Offer; // what the dialog would have shown
 };
 
-std::string Known(const std::string& Version) {
-    return Version.empty() ? "none" : Version;
+QString Known(const std::string& Version) {
+    return Version.empty() ? QCoreApplication::translate("omm check-update", "none") : Q(Version);
+}
+
+std::string Line(const QString& Text) {
+    return Tr(Text) + "\n";
 }
 
 int runCheckUpdate(const std::vector<std::string>& args) {
@@ -55,7 +63,7 @@ int runCheckUpdate(const std::vector<std::string>& args) {
         } else if (takeOption(args, i, "--url", options.ReleaseInfoUrl) ||
                    takeOption(args, i, "--config", options.IniFile)) {
         } else {
-            return usageError("check-update: unknown argument '" + args[i] + "'");
+            return usageError(unknownArgument("check-update", args[i]));
         }
     }
     const TIPAddress addresses(options.ReleaseInfoUrl);
@@ -70,42 +78,58 @@ int runCheckUpdate(const std::vector<std::string>& args) {
     loop.exec();
 
     const TUpGraderState& state = report.State;
-    std::cout << "installed: " << options.Version << " ("
-              << (state.IsBeta ? "public beta" : "release") << " build)\n"
-              << "check: " << (report.Manual ? "manual" : "automatic") << "\n"
-              << "release information: " << InfoUrlOf(addresses.ReleaseInfoAddress) << "\n"
-              << "beta information: " << InfoUrlOf(addresses.BetaInfoAddress) << "\n";
+    std::cout << Line((state.IsBeta ? QCoreApplication::translate(
+                                          "omm check-update", "installed: %1 (public beta build)")
+                                    : QCoreApplication::translate("omm check-update",
+                                                                  "installed: %1 (release build)"))
+                          .arg(Q(options.Version)))
+              << Line(report.Manual
+                          ? QCoreApplication::translate("omm check-update", "check: manual")
+                          : QCoreApplication::translate("omm check-update", "check: automatic"))
+              << Line(QCoreApplication::translate("omm check-update", "release information: %1")
+                          .arg(Q(InfoUrlOf(addresses.ReleaseInfoAddress))))
+              << Line(QCoreApplication::translate("omm check-update", "beta information: %1")
+                          .arg(Q(InfoUrlOf(addresses.BetaInfoAddress))));
     if (report.Outcome != TCheckOutcome::Skipped && report.Outcome != TCheckOutcome::Failed)
-        std::cout << "release on server: " << Known(report.Server.ReleaseVersion) << "\n"
-                  << "beta on server: " << Known(report.Server.BetaVersion) << "\n";
+        std::cout << Line(QCoreApplication::translate("omm check-update", "release on server: %1")
+                              .arg(Known(report.Server.ReleaseVersion)))
+                  << Line(QCoreApplication::translate("omm check-update", "beta on server: %1")
+                              .arg(Known(report.Server.BetaVersion)));
     switch (report.Outcome) {
     case TCheckOutcome::Skipped:
-        std::cout << "decision: skip (manual upgrades chosen; " << state.CurrentVersion
-                  << " is at least the last announced release " << state.LastVersion << ")\n";
+        std::cout << Line(QCoreApplication::translate("omm check-update",
+                                                      "decision: skip (manual upgrades chosen; %1 "
+                                                      "is at least the last announced release %2)")
+                              .arg(Q(state.CurrentVersion), Q(state.LastVersion)));
         break;
     case TCheckOutcome::Failed:
-        std::cout << "decision: failed (" << report.FailureMessage << ")\n";
+        std::cout << Line(QCoreApplication::translate("omm check-update", "decision: failed (%1)")
+                              .arg(Q(report.FailureMessage)));
         break;
     case TCheckOutcome::NotOffered:
-        std::cout << "decision: nothing to offer\n";
+        std::cout << Line(
+            QCoreApplication::translate("omm check-update", "decision: nothing to offer"));
         break;
     case TCheckOutcome::Declined:
     case TCheckOutcome::Accepted:
-        std::cout << "decision: offer\n" << port.Offer;
+        std::cout << Line(QCoreApplication::translate("omm check-update", "decision: offer"))
+                  << port.Offer;
         break;
     }
-    std::cout << "settings: " << report.IniFile << " AutoDown=" << (state.AutoDown ? 1 : 0)
-              << " LastVersion=" << state.LastVersion
-              << (report.IniError.empty() ? "" : " (not written)") << "\n";
+    // The keys are the settings file's own names.
+    const QString written =
+        QCoreApplication::translate("omm check-update", "settings: %1 AutoDown=%2 LastVersion=%3")
+            .arg(Q(report.IniFile), QString::number(state.AutoDown ? 1 : 0), Q(state.LastVersion));
+    std::cout << Line(
+        report.IniError.empty()
+            ? written
+            : QCoreApplication::translate("omm check-update", "%1 (not written)").arg(written));
     if (report.Outcome == TCheckOutcome::Failed || !report.IniError.empty())
         return ExitFailed;
     return ExitOk;
 }
 
-const OmmCommand command(
-    {"check-update",
-     "check-update [--manual] [--url URL] [--config FILE]  ask the update server, print the offer",
-     runCheckUpdate});
+const OmmCommand command({"check-update", runCheckUpdate});
 
 } // namespace
 } // namespace omm::cli

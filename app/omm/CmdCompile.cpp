@@ -17,7 +17,8 @@ public:
     void ClearLines() override {}
     void AddLine(const std::string& Text) override { std::cout << Text << std::endl; }
     void ShowWarning(const std::string& Text, const std::string&) override {
-        std::cout << "warning: " << Text << std::endl;
+        std::cout << Tr(QCoreApplication::translate("omm compile", "warning: %1").arg(Q(Text)))
+                  << std::endl;
     }
     void Refresh() override {}
     void ShowStatus(const std::string&) override {}
@@ -25,10 +26,10 @@ public:
 
 int runCompile(const std::vector<std::string>& args) {
     if (args.empty())
-        return usageError("usage: omm compile FILE.os...");
+        return usageError(usageOf("omm compile FILE.os..."));
     for (const auto& a : args)
         if (a.empty() || a[0] == '-')
-            return usageError("compile: unknown option '" + a + "'");
+            return usageError(unknownOption("compile", a));
     TTerminalCompilePort Port;
     TCompileControl Control(Port);
     int Status = ExitOk;
@@ -43,10 +44,7 @@ int runCompile(const std::vector<std::string>& args) {
     return Status;
 }
 
-const OmmCommand command({"compile",
-                          "compile FILE.os...   compile OFlash scripts into courseware "
-                          "(.owf) with ScriptBuild",
-                          runCompile});
+const OmmCommand command({"compile", runCompile});
 
 } // namespace
 } // namespace omm::cli

@@ -13,6 +13,7 @@
 #include "acquire/OaviConvertJob.h"
 #include "acquire/OaviQueuedJob.h"
 #include "base/ConvertQueue.h"
+#include "base/Translate.h"
 #include "core/PublicUnit.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/SettingsLocationUnit.h"
@@ -52,8 +53,13 @@ int parseNumber(const std::string& option, const std::string& text, int low, int
         used = 0;
     }
     if (used == 0 || used != text.size() || value < low || value > high)
-        throw UsageError{"option " + option + " takes a whole number from " + std::to_string(low) +
-                         " to " + std::to_string(high) + " (got '" + text + "')"};
+        throw UsageError{
+            Tr(QCoreApplication::translate(
+                   "omm convert", "option %1 takes a whole number from %2 to %3 (got '%4')")
+                   .arg(Q(option))
+                   .arg(low)
+                   .arg(high)
+                   .arg(Q(text)))};
     return value;
 }
 
@@ -70,8 +76,9 @@ ConvertOptions parseArguments(const std::vector<std::string>& args) {
         } else if (takeOption(args, i, "--fit", value)) {
             o.fit = ParsePictureFit(value);
             if (!o.fit)
-                throw UsageError{"option --fit takes stretch, letterbox or crop (got '" + value +
-                                 "')"};
+                throw UsageError{Tr(QCoreApplication::translate(
+                                        "omm convert", "option %1 takes %2, %3 or %4 (got '%5')")
+                                        .arg("--fit", "stretch", "letterbox", "crop", Q(value)))};
         } else if (takeConfigOption(args, i, o.configFile)) {
         } else if (args[i] == "--subtitles") {
             o.subtitles = true;
@@ -80,22 +87,24 @@ ConvertOptions parseArguments(const std::vector<std::string>& args) {
             o.viaFrames = true;
             ++i;
         } else {
-            throw UsageError{"convert: unknown option '" + args[i] + "'"};
+            throw UsageError{unknownOption("convert", args[i])};
         }
     }
     if (o.files.empty())
-        throw UsageError{"convert needs at least one video file (avi, mp4, m4v, mov, mkv, webm, "
-                         "wmv/asf, flv, mpg, ts, 3gp: any that FFmpeg opens)"};
+        throw UsageError{Tr(QCoreApplication::translate(
+            "omm convert", "convert needs at least one video file (avi, mp4, m4v, mov, mkv, "
+                           "webm, wmv/asf, flv, mpg, ts, 3gp: any that FFmpeg opens)"))};
     return o;
 }
 
-std::string sizeText(uintmax_t bytes) {
-    char text[32];
+QString sizeText(uintmax_t bytes) {
     if (bytes >= 1024 * 1024)
-        std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / (1024.0 * 1024.0));
-    else
-        std::snprintf(text, sizeof text, "%.1f KB", double(bytes) / 1024.0);
-    return text;
+        return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+    return QStringLiteral("%1 KB").arg(double(bytes) / 1024.0, 0, 'f', 1);
+}
+
+std::string interrupted(const std::string& file) {
+    return "omm: " + file + ": " + Tr(QCoreApplication::translate("omm convert", "interrupted"));
 }
 
 int runConvert(const std::vector<std::string>& args) {
@@ -123,7 +132,7 @@ int runConvert(const std::vector<std::string>& args) {
         jobs.push_back(queue.Submit(std::make_unique<TOaviQueuedJob>(
             std::move(params), ProgramFolder(), [&progress, source] {
                 // The encoding is stopped by ending the program: the job removed its files.
-                progress.Line("omm: " + source + ": interrupted");
+                progress.Line(interrupted(source));
                 std::fflush(stdout);
                 std::_Exit(InterruptGuard::ExitStatus());
             })));
@@ -145,13 +154,14 @@ int runConvert(const std::vector<std::string>& args) {
             const size_t shown = follower.Shown().Warnings.size();
             if (follower.Follow(state) > 0)
                 for (size_t w = shown; w < state.Warnings.size(); ++w)
-                    progress.Line("omm: warning: " + state.Source + ": " + state.Warnings[w]);
+                    progress.Line("omm: " + Tr(QCoreApplication::translate("omm", "warning: %1: %2")
+                                                   .arg(Q(state.Source), Q(state.Warnings[w]))));
             QCoreApplication::processEvents(); // the terminal's redraw timer
         }
         follower.Close();
         const auto job = queue.Take(id);
         if (state.Phase == TJobPhase::Cancelled) {
-            progress.Line("omm: " + state.Source + ": interrupted");
+            progress.Line(interrupted(state.Source));
             break;
         }
         if (state.Phase == TJobPhase::Failed) {
@@ -161,24 +171,23 @@ int runConvert(const std::vector<std::string>& args) {
             continue;
         }
         const TOaviJobResult& r = static_cast<const TOaviQueuedJob&>(*job).Result();
-        char summary[128];
-        std::snprintf(summary, sizeof summary, ": %zu frames, %.1f s, %s", r.Frames,
-                      double(r.DurationMs) / 1000.0, sizeText(r.Bytes).c_str());
-        std::cout << state.Source << " -> " << r.Output << summary << std::endl;
+        std::cout << Tr(QCoreApplication::translate("omm convert", "%1 -> %2: %3 frames, %4 s, %5")
+                            .arg(Q(state.Source), Q(r.Output), QString::number(r.Frames),
+                                 QString::number(double(r.DurationMs) / 1000.0, 'f', 1),
+                                 sizeText(r.Bytes)))
+                  << std::endl;
     }
     if (InterruptGuard::Interrupted())
         return InterruptGuard::ExitStatus();
     if (count > 1)
-        std::cout << (count - size_t(failed)) << " of " << count << " files converted" << std::endl;
+        std::cout << Tr(QCoreApplication::translate("omm convert", "%1 of %2 files converted")
+                            .arg(qulonglong(count - size_t(failed)))
+                            .arg(qulonglong(count)))
+                  << std::endl;
     return failed == 0 ? ExitOk : ExitFailed;
 }
 
-const OmmCommand command(
-    {"convert",
-     "convert   [--model LM63|LM52|LM41] [--quality N] [--fps N] [--subtitles] "
-     "[--fit stretch|letterbox|crop] [--via-frames] [--config FILE] FILE...  video files to "
-     "device videos beside them (--via-frames: AVI files through vdub's bitmaps)",
-     runConvert});
+const OmmCommand command({"convert", runConvert});
 
 } // namespace
 } // namespace omm::cli

@@ -20,25 +20,32 @@ int runDecode(const std::vector<std::string>& args) {
             continue;
         }
         if (!args[i].empty() && args[i][0] == '-')
-            return usageError("decode: unknown option '" + args[i] + "'");
+            return usageError(unknownOption("decode", args[i]));
         if (!input.empty())
-            return usageError("decode takes one device video file");
+            return usageError(Tr(
+                QCoreApplication::translate("omm decode", "decode takes one device video file")));
         input = args[i++];
     }
     if (input.empty() || folder.empty())
-        return usageError("usage: omm decode FILE -o DIR");
+        return usageError(usageOf("omm decode FILE -o DIR"));
     try {
         const TVideoFile file = TVideoDecode::Open(input);
         QDir dir(QString::fromStdString(folder));
         if (!dir.exists() && !QDir().mkpath(dir.path()))
-            throw std::runtime_error(folder + ": cannot create the folder");
+            throw std::runtime_error(Tr(
+                QCoreApplication::translate("omm", "%1: cannot create the folder").arg(Q(folder))));
         const int digits = std::max<int>(6, int(std::to_string(file.Records.size()).size()));
         TVideoDecode::DecodeFrames(file, [&](size_t index, const TBitmap& picture) {
             const QString name = QString("%1.png").arg(qulonglong(index), digits, 10, QChar('0'));
             SavePng(ToImage(picture), dir.filePath(name));
         });
-        std::cout << file.Records.size() << " frames of " << file.Head.Width << " x "
-                  << file.Head.Height << " written to " << folder << "\n";
+        std::cout << Tr(QCoreApplication::translate("omm decode",
+                                                    "%1 frames of %2 x %3 written to %4")
+                            .arg(qulonglong(file.Records.size()))
+                            .arg(file.Head.Width)
+                            .arg(file.Head.Height)
+                            .arg(Q(folder)))
+                  << "\n";
     } catch (const std::exception& e) {
         std::cerr << "omm: " << e.what() << "\n";
         return ExitFailed;
@@ -46,10 +53,7 @@ int runDecode(const std::vector<std::string>& args) {
     return ExitOk;
 }
 
-const OmmCommand command({"decode",
-                          "decode FILE -o DIR   write every frame of a device video "
-                          "as a PNG picture",
-                          runDecode});
+const OmmCommand command({"decode", runDecode});
 
 } // namespace
 } // namespace omm::cli

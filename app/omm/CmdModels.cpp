@@ -2,6 +2,7 @@
 // video, the defaults of their video profile.
 
 #include "CommandRegistry.h"
+#include "base/Translate.h"
 #include "settings/LMSetConstUnit.h"
 
 #include <cstdio>
@@ -10,33 +11,44 @@
 namespace omm::cli {
 namespace {
 
+QString size(int width, int height) {
+    return QStringLiteral("%1x%2").arg(width).arg(height);
+}
+
 int runModels(const std::vector<std::string>& args) {
     if (!args.empty())
-        return usageError("models takes no arguments (got '" + args.front() + "')");
+        return usageError(
+            Tr(QCoreApplication::translate("omm models", "models takes no arguments (got '%1')")
+                   .arg(Q(args.front()))));
     for (const std::string& name : ModelNames()) {
         std::unique_ptr<TLMSetConst> set = CreateModelSet(name);
         const TLMSetScreenSize& screen = *set->ScreenSize;
-        char line[256];
-        std::snprintf(line, sizeof line, "%-6s screen %dx%d  scale %.1f  preview %dx%d  OAVI %s",
-                      set->ModelName.c_str(), screen.Width, screen.Height, double(screen.Scale),
-                      screen.ScaledWidth(), screen.ScaledHeight(),
-                      set->HasVideoFormat() ? "yes" : "no");
-        std::cout << line;
+        std::cout << Tr(
+            QCoreApplication::translate("omm models", "%1 screen %2  scale %3  preview %4  OAVI %5")
+                .arg(QString::fromStdString(set->ModelName), -6)
+                .arg(size(screen.Width, screen.Height))
+                .arg(double(screen.Scale), 0, 'f', 1)
+                .arg(size(screen.ScaledWidth(), screen.ScaledHeight()))
+                .arg(set->HasVideoFormat() ? QCoreApplication::translate("omm models", "yes")
+                                           : QCoreApplication::translate("omm models", "no")));
         if (set->HasVideoFormat()) {
             const TLMSetVideoInfo& profile = *set->VideoInfo;
-            std::snprintf(line, sizeof line,
-                          "  frame %dx%d  fps %d  key-frame interval %d  format 0x%08X",
-                          profile.VideoWidth, profile.VideoHeight, profile.PlaySpeed,
-                          profile.GetKeyFrameInterval(), unsigned(profile.GetFormatWord()));
-            std::cout << line;
+            std::cout << Tr(
+                QCoreApplication::translate("omm models",
+                                            "  frame %1  fps %2  key-frame interval %3  format %4")
+                    .arg(size(profile.VideoWidth, profile.VideoHeight))
+                    .arg(profile.PlaySpeed)
+                    .arg(profile.GetKeyFrameInterval())
+                    .arg("0x" + QStringLiteral("%1")
+                                    .arg(unsigned(profile.GetFormatWord()), 8, 16, QChar('0'))
+                                    .toUpper()));
         }
         std::cout << "\n";
     }
     return ExitOk;
 }
 
-const OmmCommand command({"models", "models    list the device models and their video profiles",
-                          runModels});
+const OmmCommand command({"models", runModels});
 
 } // namespace
 } // namespace omm::cli

@@ -60,15 +60,21 @@ OflashOptions parseArguments(const std::vector<std::string>& args) {
             char* end = nullptr;
             const long seconds = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0' || seconds < 1 || seconds > 86400)
-                throw UsageError{"oflash: --max-time takes seconds from 1 to 86400 (got '" + value +
-                                 "')"};
+                throw UsageError{
+                    Tr(QCoreApplication::translate(
+                           "omm oflash", "oflash: %1 takes seconds from %2 to %3 (got '%4')")
+                           .arg("--max-time")
+                           .arg(1)
+                           .arg(86400)
+                           .arg(Q(value)))};
             o.maxSeconds = int(seconds);
         } else {
-            throw UsageError{"oflash: unknown option '" + args[i] + "'"};
+            throw UsageError{unknownOption("oflash", args[i])};
         }
     }
     if (o.files.empty())
-        throw UsageError{"oflash needs at least one SWF file"};
+        throw UsageError{
+            Tr(QCoreApplication::translate("omm oflash", "oflash needs at least one SWF file"))};
     return o;
 }
 
@@ -84,10 +90,8 @@ private:
     TerminalProgress& progress_;
 };
 
-std::string secondsText(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", seconds);
-    return text;
+QString secondsText(double seconds) {
+    return QCoreApplication::translate("omm oflash", "%1 s").arg(seconds, 0, 'f', 1);
 }
 
 // Converts one movie; false with the reason printed.
@@ -126,7 +130,7 @@ bool convert(const std::string& movie, const std::string& model, TSystemParamete
         wait.quit();
     };
     const auto started = std::chrono::steady_clock::now();
-    progress.BeginProgress("sampling");
+    progress.BeginProgress(Tr(QCoreApplication::translate("omm oflash", "sampling")));
     const bool running = control.Start();
     progress.EndProgress();
     if (!running)
@@ -137,7 +141,11 @@ bool convert(const std::string& movie, const std::string& model, TSystemParamete
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!succeeded) {
-        progress.Line("omm: " + (why.empty() ? movie + ": the conversion did not complete" : why));
+        progress.Line("omm: " + (why.empty()
+                                     ? movie + ": " +
+                                           Tr(QCoreApplication::translate(
+                                               "omm oflash", "the conversion did not complete"))
+                                     : why));
         if (InterruptGuard::Interrupted())
             progress.Line("omm: " + movie + ": " +
                           Tr(QCoreApplication::translate(
@@ -147,19 +155,25 @@ bool convert(const std::string& movie, const std::string& model, TSystemParamete
     const TSoundSamplingControl& sound = takeout.SoundThread.Control;
     const double movieSeconds =
         job.Player().FrameRate() > 0 ? job.Player().TotalFrames() / job.Player().FrameRate() : 0.0;
-    std::string line = movie + ": " + std::to_string(takeout.SegmentsReported()) + " segments (" +
-                       std::to_string(job.Resources().ResList.Count()) + " with pictures), " +
-                       std::to_string(takeout.PicturesTaken()) + " pictures, sound " +
-                       std::to_string(sound.TotalRecordedMs()) + " ms; ended at " +
-                       takeout.EndReason();
-    progress.Line(line);
-    progress.Line("  script " + control.ScriptControl.ScriptFileName);
+    progress.Line(
+        Tr(QCoreApplication::translate("omm oflash", "%1: %2 segments (%3 with pictures), "
+                                                     "%4 pictures, sound %5 ms; ended at %6")
+               .arg(Q(movie), QString::number(takeout.SegmentsReported()),
+                    QString::number(job.Resources().ResList.Count()),
+                    QString::number(takeout.PicturesTaken()),
+                    QString::number(sound.TotalRecordedMs()), Q(takeout.EndReason()))));
+    progress.Line("  " + Tr(QCoreApplication::translate("omm oflash", "script %1")
+                                .arg(Q(control.ScriptControl.ScriptFileName))));
     const std::string courseware =
         TSystemParameter::ChangeExt(control.ScriptControl.ScriptFileName, "owf");
     std::error_code ec;
     if (fs::exists(courseware, ec))
-        progress.Line("  courseware " + courseware);
-    progress.Line("  " + secondsText(movieSeconds) + " of movie in " + secondsText(elapsed) +
+        progress.Line(
+            "  " +
+            Tr(QCoreApplication::translate("omm oflash", "courseware %1").arg(Q(courseware))));
+    const QString timing = QCoreApplication::translate("omm oflash", "%1 of movie in %2")
+                               .arg(secondsText(movieSeconds), secondsText(elapsed));
+    progress.Line("  " + Tr(timing) +
                   (elapsed > 0 ? " (" + std::to_string(int(movieSeconds / elapsed)) + "x)" : ""));
     if (InterruptGuard::Interrupted())
         progress.Line(
@@ -185,8 +199,11 @@ int run(const std::vector<std::string>& args) {
         if (model.empty())
             model = settingsModel(options.configFile);
         if (!CreateModelSet(model)) {
-            progress.Line("omm: settings file " + settingsFilePath(options.configFile) +
-                          ": [LMSet] LMSet names the unknown model '" + model + "'");
+            progress.Line("omm: " +
+                          Tr(QCoreApplication::translate("omm oflash",
+                                                         "settings file %1: [LMSet] LMSet names "
+                                                         "the unknown model '%2'")
+                                 .arg(Q(settingsFilePath(options.configFile)), Q(model))));
             return ExitFailed;
         }
         root = openRoot(options.configFile, model);
@@ -203,7 +220,9 @@ int run(const std::vector<std::string>& args) {
     InterruptGuard guard;
     for (const std::string& file : options.files) {
         if (InterruptGuard::Interrupted()) {
-            progress.Line("omm: " + file + ": not converted (interrupted)");
+            progress.Line(
+                "omm: " + file + ": " +
+                Tr(QCoreApplication::translate("omm oflash", "not converted (interrupted)")));
             status = ExitFailed;
             continue;
         }
@@ -220,11 +239,7 @@ int run(const std::vector<std::string>& args) {
     return status;
 }
 
-const OmmCommand registration{
-    Command{"oflash",
-            "oflash [--model M] [--config FILE] [--real-time] [--no-compile] [--max-time S] "
-            "FILE.swf...  Flash movies to OFlash courseware beside them",
-            run}};
+const OmmCommand registration{Command{"oflash", run}};
 
 } // namespace
 } // namespace omm::cli

@@ -16,15 +16,19 @@ int runSettings(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size();) {
         if (takeConfigOption(args, i, configFile))
             continue;
-        return usageError("settings: unknown argument '" + args[i] + "'");
+        return usageError(unknownArgument("settings", args[i]));
     }
     try {
         const std::unique_ptr<TPublic> root = openRoot(configFile);
         const TSystemParameter& system = *root->PublicConst->SystemParameter;
         std::error_code ec;
         const bool present = std::filesystem::exists(system.IniFileName, ec);
-        std::cout << "settings file: " << system.IniFileName
-                  << (present ? "" : " (not present: defaults shown)") << "\n";
+        std::cout << Tr((present ? QCoreApplication::translate("omm settings", "settings file: %1")
+                                 : QCoreApplication::translate(
+                                       "omm settings",
+                                       "settings file: %1 (not present: defaults shown)"))
+                            .arg(Q(system.IniFileName)))
+                  << "\n";
         std::string section;
         for (const TIniEntry& entry : system.EffectiveEntries()) {
             if (entry.Section != section) {
@@ -40,9 +44,7 @@ int runSettings(const std::vector<std::string>& args) {
     }
 }
 
-const OmmCommand command({"settings",
-                          "settings  [--config FILE] show the settings file and its values",
-                          runSettings});
+const OmmCommand command({"settings", runSettings});
 
 } // namespace
 } // namespace omm::cli

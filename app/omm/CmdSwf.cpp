@@ -17,16 +17,24 @@
 namespace omm::cli {
 namespace {
 
+std::string Line(const QString& Text) {
+    return Tr(Text) + "\n";
+}
+
+std::string CannotWrite(const std::string& Picture) {
+    return Tr(QCoreApplication::translate("omm", "%1: cannot write the picture").arg(Q(Picture)));
+}
+
 using namespace omm::swf;
 
-const char* CompressionName(SwfCompression c) {
+std::string CompressionName(SwfCompression c) {
     switch (c) {
     case SwfCompression::Zlib:
         return "zlib";
     case SwfCompression::Lzma:
         return "LZMA";
     default:
-        return "none";
+        return Tr(QCoreApplication::translate("omm swf", "none"));
     }
 }
 
@@ -36,17 +44,22 @@ void PrintInfo(const SwfMovie& movie) {
     std::snprintf(rate, sizeof rate, "%.2f", h.FrameRate());
     char background[16];
     std::snprintf(background, sizeof background, "#%06X", movie.BackgroundColor());
-    std::cout << "File: " << movie.Name() << "\n"
-              << "Signature: " << std::string(h.signature, 3)
-              << " (compression: " << CompressionName(h.compression) << ")\n"
-              << "Version: " << int(h.version) << "\n"
-              << "Length: " << h.fileLength << " bytes uncompressed\n"
-              << "Stage: " << h.stage.Width() / 20.0 << "x" << h.stage.Height() / 20.0
-              << " pixels\n"
-              << "Frame rate: " << rate << " frames per second\n"
-              << "Frames: " << movie.FrameCount() << " (header: " << h.declaredFrames << ")\n"
-              << "Background: " << background << "\n"
-              << "Tags:\n";
+    std::cout << Line(QCoreApplication::translate("omm swf", "File: %1").arg(Q(movie.Name())))
+              << Line(QCoreApplication::translate("omm swf", "Signature: %1 (compression: %2)")
+                          .arg(Q(std::string(h.signature, 3)), Q(CompressionName(h.compression))))
+              << Line(QCoreApplication::translate("omm swf", "Version: %1").arg(int(h.version)))
+              << Line(QCoreApplication::translate("omm swf", "Length: %1 bytes uncompressed")
+                          .arg(qulonglong(h.fileLength)))
+              << Line(QCoreApplication::translate("omm swf", "Stage: %1x%2 pixels")
+                          .arg(h.stage.Width() / 20.0)
+                          .arg(h.stage.Height() / 20.0))
+              << Line(QCoreApplication::translate("omm swf", "Frame rate: %1 frames per second")
+                          .arg(Q(rate)))
+              << Line(QCoreApplication::translate("omm swf", "Frames: %1 (header: %2)")
+                          .arg(qulonglong(movie.FrameCount()))
+                          .arg(qulonglong(h.declaredFrames)))
+              << Line(QCoreApplication::translate("omm swf", "Background: %1").arg(Q(background)))
+              << Line(QCoreApplication::translate("omm swf", "Tags:"));
     uint64_t total = 0;
     for (const auto& [code, count] : movie.TagStatistics()) {
         char line[96];
@@ -55,9 +68,12 @@ void PrintInfo(const SwfMovie& movie) {
         std::cout << line;
         total += count;
     }
-    std::cout << "  " << total << " tags in all\n";
+    std::cout
+        << "  "
+        << Line(QCoreApplication::translate("omm swf", "%1 tags in all").arg(qulonglong(total)));
     if (!movie.Warning().empty())
-        std::cout << "Warning: " << movie.Warning() << "\n";
+        std::cout << Line(
+            QCoreApplication::translate("omm swf", "Warning: %1").arg(Q(movie.Warning())));
 }
 
 bool ParseRange(const std::string& text, int& first, int& last) {
@@ -86,14 +102,14 @@ bool SavePng(const QImage& image, const std::filesystem::path& target, std::stri
     temp += ".part";
     if (!image.save(QString::fromStdString(temp.string()), "PNG")) {
         QFile::remove(QString::fromStdString(temp.string()));
-        error = target.string() + ": cannot write the picture";
+        error = CannotWrite(target.string());
         return false;
     }
     std::error_code ec;
     std::filesystem::rename(temp, target, ec);
     if (ec) {
         std::filesystem::remove(temp, ec);
-        error = target.string() + ": cannot write the picture";
+        error = CannotWrite(target.string());
         return false;
     }
     return true;
@@ -103,17 +119,25 @@ int WriteFrames(const std::shared_ptr<const SwfMovie>& movie, int first, int las
                 const std::string& folder) {
     int total = static_cast<int>(movie->FrameCount());
     if (total == 0) {
-        std::cerr << "omm: " << movie->Name() << ": the movie has no frames\n";
+        std::cerr << "omm: "
+                  << Line(QCoreApplication::translate("omm swf", "%1: the movie has no frames")
+                              .arg(Q(movie->Name())));
         return ExitFailed;
     }
     if (first >= total) {
-        std::cerr << "omm: " << movie->Name() << ": frame " << first
-                  << " does not exist (the movie has " << total << " frames, numbered from 0)\n";
+        std::cerr
+            << "omm: "
+            << Line(QCoreApplication::translate(
+                        "omm swf",
+                        "%1: frame %2 does not exist (the movie has %3 frames, numbered from 0)")
+                        .arg(Q(movie->Name()), QString::number(first), QString::number(total)));
         return ExitFailed;
     }
     last = std::min(last, total - 1);
     if (!QDir().mkpath(QString::fromStdString(folder))) {
-        std::cerr << "omm: " << folder << ": cannot create the folder\n";
+        std::cerr << "omm: "
+                  << Line(QCoreApplication::translate("omm", "%1: cannot create the folder")
+                              .arg(Q(folder)));
         return ExitFailed;
     }
     SwfPlayer player;
@@ -131,8 +155,11 @@ int WriteFrames(const std::shared_ptr<const SwfMovie>& movie, int first, int las
             return ExitFailed;
         }
     }
-    std::cout << "Wrote " << (last - first + 1) << " frames (" << first << "-" << last << ") to "
-              << folder << "\n";
+    std::cout << Line(QCoreApplication::translate("omm swf", "Wrote %1 frames (%2-%3) to %4")
+                          .arg(last - first + 1)
+                          .arg(first)
+                          .arg(last)
+                          .arg(Q(folder)));
     return ExitOk;
 }
 
@@ -143,22 +170,26 @@ int RunSwf(const std::vector<std::string>& args) {
             takeOption(args, i, "--output", outDir) || takeOption(args, i, "--audio", audio))
             continue;
         if (args[i].rfind("-", 0) == 0 && args[i] != "-")
-            throw UsageError{"unknown option " + args[i] + " for swf"};
+            throw UsageError{unknownOption("swf", args[i])};
         if (!file.empty())
-            throw UsageError{"swf takes one movie"};
+            throw UsageError{Tr(QCoreApplication::translate("omm swf", "swf takes one movie"))};
         file = args[i++];
     }
     if (file.empty())
-        throw UsageError{
-            "swf needs a movie (omm swf FILE.swf [--frames A-B -o DIR] [--audio OUT.wav])"};
+        throw UsageError{Tr(QCoreApplication::translate("omm swf", "swf needs a movie (%1)")
+                                .arg("omm swf FILE.swf [--frames A-B -o DIR] [--audio OUT.wav]"))};
     int first = 0, last = 0;
     if (!frames.empty() && !ParseRange(frames, first, last))
-        throw UsageError{"--frames takes A-B with 0 <= A <= B (frames are numbered from 0), not '" +
-                         frames + "'"};
+        throw UsageError{Tr(
+            QCoreApplication::translate(
+                "omm swf", "%1 takes A-B with 0 <= A <= B (frames are numbered from 0), not '%2'")
+                .arg("--frames", Q(frames)))};
     if (!frames.empty() && outDir.empty())
-        throw UsageError{"--frames needs -o DIR"};
+        throw UsageError{
+            Tr(QCoreApplication::translate("omm swf", "%1 needs %2").arg("--frames", "-o DIR"))};
     if (frames.empty() && !outDir.empty())
-        throw UsageError{"-o is used with --frames"};
+        throw UsageError{
+            Tr(QCoreApplication::translate("omm swf", "%1 is used with %2").arg("-o", "--frames"))};
 
     std::string error;
     auto movie = SwfMovie::Load(file, error);
@@ -182,16 +213,13 @@ int RunSwf(const std::vector<std::string>& args) {
             std::cerr << "omm: " << error << "\n";
             return ExitFailed;
         }
-        std::cout << "Wrote the movie's sound to " << audio << "\n";
+        std::cout << Line(
+            QCoreApplication::translate("omm swf", "Wrote the movie's sound to %1").arg(Q(audio)));
     }
     return ExitOk;
 }
 
-const OmmCommand swfCommand{
-    {"swf",
-     "swf FILE.swf [--frames A-B -o DIR] [--audio OUT.wav]  show a Flash movie's header and "
-     "tags, or draw its frames as PNG",
-     RunSwf}};
+const OmmCommand swfCommand{{"swf", RunSwf}};
 
 } // namespace
 } // namespace omm::cli

@@ -41,7 +41,9 @@ QImage FirstKeyFrame(std::vector<uint8_t> Bytes, const std::string& FileName) {
         std::find_if(file.Records.begin(), file.Records.end(),
                      [](const TVideoRecord& r) { return r.Type != TFrameType::Delta; });
     if (key == file.Records.end())
-        throw std::runtime_error(FileName + ": the video holds no key frame");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("omm thumbnail", "%1: the video holds no key frame")
+                   .arg(Q(FileName))));
     // Only the records up to the key frame are decoded.
     file.Records.erase(key + 1, file.Records.end());
     QImage picture;
@@ -71,12 +73,16 @@ QImage FirstCoursewarePicture(const std::vector<uint8_t>& Bytes, const std::stri
         }
     }
     if (!picture)
-        throw std::runtime_error(FileName + ": the courseware holds no picture");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("omm thumbnail", "%1: the courseware holds no picture")
+                   .arg(Q(FileName))));
     // ReadOwf checked that every resource lies inside the file.
     QImage image;
     if (!image.loadFromData(Bytes.data() + picture->Offset, int(picture->Size), "BMP"))
-        throw std::runtime_error(FileName + ": picture ID" + std::to_string(picture->Id) +
-                                 " is no readable BMP picture");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("omm thumbnail",
+                                           "%1: picture ID%2 is no readable BMP picture")
+                   .arg(Q(FileName), QString::number(picture->Id))));
     return image;
 }
 
@@ -89,8 +95,13 @@ int ParseSize(const std::string& Text) {
         used = 0;
     }
     if (used == 0 || used != Text.size() || size < 1 || size > LargestSize)
-        throw UsageError{"thumbnail: SIZE is a whole number of pixels from 1 to " +
-                         std::to_string(LargestSize) + " (got '" + Text + "')"};
+        throw UsageError{
+            Tr(QCoreApplication::translate(
+                   "omm thumbnail",
+                   "thumbnail: SIZE is a whole number of pixels from %1 to %2 (got '%3')")
+                   .arg(1)
+                   .arg(LargestSize)
+                   .arg(Q(Text)))};
     return size;
 }
 
@@ -99,21 +110,23 @@ int runThumbnail(const std::vector<std::string>& args) {
     bool filesOnly = false;
     for (size_t i = 0; i < args.size();) {
         if (!takeFileArgument(args, i, filesOnly, files))
-            throw UsageError{"thumbnail: unknown option '" + args[i] + "'"};
+            throw UsageError{unknownOption("thumbnail", args[i])};
     }
     if (files.size() < 2 || files.size() > 3)
-        throw UsageError{"usage: omm thumbnail FILE OUT.png [SIZE]"};
+        throw UsageError{usageOf("omm thumbnail FILE OUT.png [SIZE]")};
     const std::string& input = files[0];
     const std::string& output = files[1];
     const int size = files.size() == 3 ? ParseSize(files[2]) : DefaultSize;
 
     std::ifstream in(input, std::ios::binary);
     if (!in)
-        throw std::runtime_error(input + ": cannot open the file");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("omm", "%1: cannot open the file").arg(Q(input))));
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                std::istreambuf_iterator<char>()};
     if (in.bad())
-        throw std::runtime_error(input + ": cannot read the file");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("omm", "%1: cannot read the file").arg(Q(input))));
 
     QImage picture;
     switch (KindOf(bytes)) {
@@ -124,11 +137,15 @@ int runThumbnail(const std::vector<std::string>& args) {
         picture = FirstCoursewarePicture(bytes, input);
         break;
     case TPreviewKind::Unknown:
-        throw std::runtime_error(input +
-                                 ": neither a device video (OAVI) nor an OFlash courseware (OWF)");
+        throw std::runtime_error(Tr(
+            QCoreApplication::translate(
+                "omm thumbnail", "%1: neither a device video (OAVI) nor an OFlash courseware (OWF)")
+                .arg(Q(input))));
     }
     if (picture.isNull())
-        throw std::runtime_error(input + ": no picture could be drawn");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("omm thumbnail", "%1: no picture could be drawn")
+                   .arg(Q(input))));
     // The longer side becomes SIZE pixels; the shape is kept.
     const QImage thumbnail =
         picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -136,10 +153,7 @@ int runThumbnail(const std::vector<std::string>& args) {
     return ExitOk;
 }
 
-const OmmCommand command({"thumbnail",
-                          "thumbnail FILE OUT.png [SIZE]  preview picture of a device video "
-                          "or a courseware",
-                          runThumbnail});
+const OmmCommand command({"thumbnail", runThumbnail});
 
 } // namespace
 } // namespace omm::cli

@@ -15,20 +15,29 @@
 namespace omm::cli {
 namespace {
 
+// The kind of a frame record as JSON names it; TypeText gives it in the user's language.
 const char* TypeName(const TVideoRecord& r) {
     if (r.Unchanged)
-        return "unchanged";
+        return QT_TRANSLATE_NOOP("omm inspect", "unchanged");
     switch (r.Type) {
     case TFrameType::Key:
-        return "key";
+        return QT_TRANSLATE_NOOP("omm inspect", "key");
     case TFrameType::Delta:
-        return "delta";
+        return QT_TRANSLATE_NOOP("omm inspect", "delta");
     case TFrameType::Full:
-        return "full";
+        return QT_TRANSLATE_NOOP("omm inspect", "full");
     case TFrameType::Jpeg:
-        return "jpeg";
+        return QT_TRANSLATE_NOOP("omm inspect", "jpeg");
     }
     return "?";
+}
+
+QString TypeText(const char* Name) {
+    return QCoreApplication::translate("omm inspect", Name);
+}
+
+std::string Line(const QString& Text) {
+    return Tr(Text) + "\n";
 }
 
 std::string Hex32(uint32_t v) {
@@ -46,7 +55,8 @@ std::string Time(uint32_t ms) {
 
 void PrintHead(const TVideoFile& f) {
     const TVideoFileHead& h = f.Head;
-    std::cout << "File: " << f.FileName << "\n"
+    // The head's fields by the names the format gives them.
+    std::cout << Line(QCoreApplication::translate("omm inspect", "File: %1").arg(Q(f.FileName)))
               << "Magic: OAVI\n"
               << "FormatCode: " << Hex32(h.FormatCode) << " (" << f.ModelName << ")\n"
               << "FileSize: " << h.FileSize << "\n"
@@ -64,60 +74,102 @@ void PrintHead(const TVideoFile& f) {
 }
 
 void PrintTables(const TVideoFile& f) {
-    std::cout << "\nChapters: " << f.Chapters.size() << "\n";
+    std::cout << "\n"
+              << Line(QCoreApplication::translate("omm inspect", "Chapters: %1")
+                          .arg(qulonglong(f.Chapters.size())));
     for (size_t i = 0; i < f.Chapters.size(); ++i)
-        std::cout << "  " << i << ": offset " << f.Chapters[i].Offset << ", value "
-                  << f.Chapters[i].Value << "\n";
-    std::cout << "Base frames: " << f.BaseFrames.size() << "\n";
+        std::cout << "  "
+                  << Line(QCoreApplication::translate("omm inspect", "%1: offset %2, value %3")
+                              .arg(qulonglong(i))
+                              .arg(qulonglong(f.Chapters[i].Offset))
+                              .arg(qlonglong(f.Chapters[i].Value)));
+    std::cout << Line(QCoreApplication::translate("omm inspect", "Base frames: %1")
+                          .arg(qulonglong(f.BaseFrames.size())));
     for (size_t i = 0; i < f.BaseFrames.size(); ++i) {
         const TVideoTableEntry& e = f.BaseFrames[i];
-        std::cout << "  " << i << ": offset " << e.Offset << ", time " << e.Value << " ms";
         const int record = e.Offset ? f.RecordAt(e.Offset) : -1;
-        if (record >= 0)
-            std::cout << ", frame " << record << " (" << TypeName(f.Records[size_t(record)]) << ")";
-        else
-            std::cout << ", not patched";
-        std::cout << "\n";
+        const QString where = record >= 0
+                                  ? QCoreApplication::translate("omm inspect", "frame %1 (%2)")
+                                        .arg(record)
+                                        .arg(TypeText(TypeName(f.Records[size_t(record)])))
+                                  : QCoreApplication::translate("omm inspect", "not patched");
+        std::cout << "  "
+                  << Line(
+                         QCoreApplication::translate("omm inspect", "%1: offset %2, time %3 ms, %4")
+                             .arg(qulonglong(i))
+                             .arg(qulonglong(e.Offset))
+                             .arg(qlonglong(e.Value))
+                             .arg(where));
     }
     if (f.HasSubtitleTable) {
-        std::cout << "Subtitles: " << f.Subtitles.size() << " (header " << f.SubtitleHeader0 << " "
-                  << unsigned(f.SubtitleHeader1) << " " << unsigned(f.SubtitleHeader2) << ")\n";
+        std::cout << Line(QCoreApplication::translate("omm inspect", "Subtitles: %1 (header %2)")
+                              .arg(qulonglong(f.Subtitles.size()))
+                              .arg(QStringLiteral("%1 %2 %3")
+                                       .arg(qlonglong(f.SubtitleHeader0))
+                                       .arg(unsigned(f.SubtitleHeader1))
+                                       .arg(unsigned(f.SubtitleHeader2))));
         for (size_t i = 0; i < f.Subtitles.size(); ++i) {
             const TVideoSubtitle& s = f.Subtitles[i];
-            std::cout << "  " << i << ": " << Time(s.Start) << " --> " << Time(s.End)
-                      << ", text at " << s.TextOffset << ": " << s.FirstLine;
+            std::string text = s.FirstLine;
             if (!s.SecondLine.empty())
-                std::cout << " / " << s.SecondLine;
-            std::cout << "\n";
+                text += " / " + s.SecondLine;
+            std::cout << "  "
+                      << Line(QCoreApplication::translate("omm inspect",
+                                                          "%1: %2 --> %3, text at %4: %5")
+                                  .arg(qulonglong(i))
+                                  .arg(Q(Time(s.Start)), Q(Time(s.End)))
+                                  .arg(qulonglong(s.TextOffset))
+                                  .arg(Q(text)));
         }
     }
-    std::cout << "Sound: offset " << f.SoundOffset << ", length " << f.SoundLength << "\n";
+    std::cout << Line(QCoreApplication::translate("omm inspect", "Sound: offset %1, length %2")
+                          .arg(qulonglong(f.SoundOffset))
+                          .arg(qulonglong(f.SoundLength)));
 }
 
 void PrintRecords(const TVideoFile& f) {
-    std::cout << "\nFrame stream: offset " << f.FrameStreamOffset << ", " << f.Records.size()
-              << " records, end mark at " << f.EndMarkOffset << "\n";
+    std::cout << "\n"
+              << Line(QCoreApplication::translate(
+                          "omm inspect", "Frame stream: offset %1, %2 records, end mark at %3")
+                          .arg(qulonglong(f.FrameStreamOffset))
+                          .arg(qulonglong(f.Records.size()))
+                          .arg(qulonglong(f.EndMarkOffset)));
     std::map<std::string, std::pair<size_t, uint64_t>> byType;
     uint64_t total = 0;
     for (size_t i = 0; i < f.Records.size(); ++i) {
         const TVideoRecord& r = f.Records[i];
-        std::cout << "  " << i << ": offset " << r.Offset << ", " << r.Length << " bytes, "
-                  << TypeName(r) << "\n";
+        std::cout << "  "
+                  << Line(QCoreApplication::translate("omm inspect", "%1: offset %2, %3 bytes, %4")
+                              .arg(qulonglong(i))
+                              .arg(qulonglong(r.Offset))
+                              .arg(qulonglong(r.Length))
+                              .arg(TypeText(TypeName(r))));
         auto& slot = byType[TypeName(r)];
         ++slot.first;
         slot.second += r.Length;
         total += r.Length;
     }
-    std::cout << "Summary: " << f.Records.size() << " frames, " << total << " bytes";
-    if (!f.Records.empty())
-        std::cout << ", " << total / f.Records.size() << " bytes per frame";
-    std::cout << "\n";
+    std::cout << Line(
+        f.Records.empty()
+            ? QCoreApplication::translate("omm inspect", "Summary: %1 frames, %2 bytes")
+                  .arg(qulonglong(f.Records.size()))
+                  .arg(qulonglong(total))
+            : QCoreApplication::translate("omm inspect",
+                                          "Summary: %1 frames, %2 bytes, %3 bytes per frame")
+                  .arg(qulonglong(f.Records.size()))
+                  .arg(qulonglong(total))
+                  .arg(qulonglong(total / f.Records.size())));
     for (const auto& [type, counts] : byType)
-        std::cout << "  " << type << ": " << counts.first << " frames, " << counts.second
-                  << " bytes\n";
+        std::cout << "  "
+                  << Line(QCoreApplication::translate("omm inspect", "%1: %2 frames, %3 bytes")
+                              .arg(TypeText(type.c_str()))
+                              .arg(qulonglong(counts.first))
+                              .arg(qulonglong(counts.second)));
     if (f.TextPoolOffset < f.Bytes.size())
-        std::cout << "Text pool: offset " << f.TextPoolOffset << ", "
-                  << f.Bytes.size() - f.TextPoolOffset << " bytes\n";
+        std::cout << Line(
+            QCoreApplication::translate("omm inspect", "Text pool: offset %1, %2 bytes")
+                .arg(qulonglong(f.TextPoolOffset))
+                .arg(qulonglong(f.Bytes.size() - f.TextPoolOffset)));
 }
 
 QJsonObject VideoJson(const TVideoFile& f) {
@@ -190,12 +242,13 @@ int runInspect(const std::vector<std::string>& args) {
         if (takeFileArgument(args, i, filesOnly, files))
             continue;
         if (args[i] != "--json")
-            throw UsageError{"inspect: unknown option '" + args[i] + "'"};
+            throw UsageError{unknownOption("inspect", args[i])};
         json = true;
         ++i;
     }
     if (files.size() != 1)
-        throw UsageError{"inspect takes one device video (.omv, .ovi) or courseware (.owf)"};
+        throw UsageError{Tr(QCoreApplication::translate(
+            "omm inspect", "inspect takes one device video (.omv, .ovi) or courseware (.owf)"))};
     const std::string& name = files[0];
     if (IsCoursewareFileName(name))
         return InspectCourseware(name, json);
@@ -216,10 +269,7 @@ int runInspect(const std::vector<std::string>& args) {
     return ExitOk;
 }
 
-const OmmCommand command({"inspect",
-                          "inspect [--json] FILE   check a device video (.omv, .ovi) or a "
-                          "courseware (.owf) and show what it holds",
-                          runInspect});
+const OmmCommand command({"inspect", runInspect});
 
 } // namespace
 } // namespace omm::cli

@@ -2,6 +2,8 @@
 // The commands of `omm`. Each command lives in its own CmdXxx.cpp and registers itself
 // with a static OmmCommand object, so commands are added without touching main.cpp.
 
+#include "base/Translate.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,9 +15,9 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
+// A command's arguments and help are in the help table of main.cpp.
 struct Command {
     std::string name;
-    std::string synopsis; // one line for `omm --help`, e.g. "models  list the device models"
     // Runs the command with the arguments after its name; returns the exit status.
     std::function<int(const std::vector<std::string>& args)> run;
 };
@@ -38,6 +40,23 @@ bool takeOption(const std::vector<std::string>& args, size_t& i, const std::stri
 // everything after "--"); "--" itself is used up and switches FilesOnly on.
 bool takeFileArgument(const std::vector<std::string>& args, size_t& i, bool& FilesOnly,
                       std::vector<std::string>& files);
+
+// Messages of wrong usage shared by the commands, in the user's language.
+inline std::string unknownOption(const std::string& command, const std::string& option) {
+    return Tr(
+        QCoreApplication::translate("omm", "%1: unknown option '%2'").arg(Q(command), Q(option)));
+}
+inline std::string unknownArgument(const std::string& command, const std::string& argument) {
+    return Tr(QCoreApplication::translate("omm", "%1: unknown argument '%2'")
+                  .arg(Q(command), Q(argument)));
+}
+inline std::string unknownModel(const std::string& model) {
+    return Tr(QCoreApplication::translate("omm", "unknown model '%1'").arg(Q(model)));
+}
+// "usage: SYNOPSIS" (SYNOPSIS as it stands: names of commands, options and arguments).
+inline std::string usageOf(const std::string& synopsis) {
+    return Tr(QCoreApplication::translate("omm help", "usage: %1").arg(Q(synopsis)));
+}
 
 // Takes "--model NAME"; a name that is no device model is a UsageError.
 bool takeModelOption(const std::vector<std::string>& args, size_t& i, std::string& model);

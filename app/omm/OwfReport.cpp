@@ -1,6 +1,7 @@
 #include "OwfReport.h"
 
 #include "CommandRegistry.h"
+#include "base/Translate.h"
 #include "container/uGbkText.h"
 #include "oflash/OwfFormat.h"
 
@@ -29,6 +30,7 @@ std::string Hex32(uint32_t V) {
     return Buf;
 }
 
+// As JSON names it; the report gives it in the user's language (Text).
 const char* SoundName(uint8_t Format) {
     switch (owf::TSoundFormat(Format)) {
     case owf::TSoundFormat::Mp3:
@@ -36,20 +38,54 @@ const char* SoundName(uint8_t Format) {
     case owf::TSoundFormat::Wav:
         return "WAV";
     }
-    return "unknown format";
+    return QT_TRANSLATE_NOOP("omm inspect", "unknown format");
+}
+
+const char* PictureName(uint8_t Format) {
+    return Format == uint8_t(owf::TPictureFormat::Bmp)
+               ? "BMP"
+               : QT_TRANSLATE_NOOP("omm inspect", "unknown");
+}
+
+QString Text(const char* Name) {
+    return QCoreApplication::translate("omm inspect", Name);
 }
 
 void PrintResource(const owf::TResource& R, std::ostream& Out) {
-    Out << "  ID" << R.Id << ": ";
+    QString What;
     if (R.Kind == owf::TResourceKind::Picture)
-        Out << "picture " << (R.Format == uint8_t(owf::TPictureFormat::Bmp) ? "BMP" : "unknown")
-            << " " << R.Width << " x " << R.Height << ", " << R.BitsPerPixel << " bits";
-    else
-        Out << "sound " << SoundName(R.Format) << " " << R.SampleRate << " Hz, " << R.Channels
-            << (R.Channels == 1 ? " channel" : " channels")
-            << (R.BitsPerSample ? ", " + std::to_string(R.BitsPerSample) + " bits" : "") << ", "
-            << R.BitRate << " bit/s, " << R.DurationMs << " ms";
-    Out << "; offset " << R.Offset << ", " << R.Size << " bytes, SHA-256 " << Hex(R.Sha256) << "\n";
+        What = QCoreApplication::translate("omm inspect", "picture %1 %2 x %3, %4 bits")
+                   .arg(Text(PictureName(R.Format)))
+                   .arg(qulonglong(R.Width))
+                   .arg(qulonglong(R.Height))
+                   .arg(R.BitsPerPixel);
+    else {
+        What = (R.Channels == 1
+                    ? QCoreApplication::translate("omm inspect", "sound %1 %2 Hz, %3 channel")
+                    : QCoreApplication::translate("omm inspect", "sound %1 %2 Hz, %3 channels"))
+                   .arg(Text(SoundName(R.Format)))
+                   .arg(qulonglong(R.SampleRate))
+                   .arg(R.Channels);
+        if (R.BitsPerSample)
+            What = QCoreApplication::translate("omm inspect", "%1, %2 bits")
+                       .arg(What)
+                       .arg(R.BitsPerSample);
+        What = QCoreApplication::translate("omm inspect", "%1, %2 bit/s, %3 ms")
+                   .arg(What)
+                   .arg(qulonglong(R.BitRate))
+                   .arg(qulonglong(R.DurationMs));
+    }
+    Out << "  ID" << R.Id << ": "
+        << Tr(QCoreApplication::translate("omm inspect", "%1; offset %2, %3 bytes, SHA-256 %4")
+                  .arg(What)
+                  .arg(qulonglong(R.Offset))
+                  .arg(qulonglong(R.Size))
+                  .arg(Q(Hex(R.Sha256))))
+        << "\n";
+}
+
+std::string Line(const QString& Text) {
+    return Tr(Text) + "\n";
 }
 
 } // namespace
@@ -147,33 +183,63 @@ void PrintCoursewareReport(const std::string& FileName, std::ostream& Out) {
     const owf::TCourseware C = owf::ReadOwf(Bytes, FileName);
     const owf::THead& H = C.Head;
     const uint32_t Crc = StoredCrc(Bytes);
-    Out << "File: " << FileName << "\n"
-        << "Format: OWF " << Version(Bytes).toStdString() << ", " << Bytes.size()
-        << " bytes, CRC-32 " << Hex32(Crc) << " (checked)\n"
-        << "Model: " << H.Model << "\n"
-        << "Name: " << GbkToUtf8(H.Name) << "\n"
-        << "Course code: "
-        << (H.CourseCode == owf::NoCourseCode ? std::string("none") : std::to_string(H.CourseCode))
-        << "\n"
-        << "Screen: " << H.ScreenWidth << " x " << H.ScreenHeight << "\n"
-        << "Model sound: " << SoundName(uint8_t(H.ModelSound)) << "\n";
+    Out << Line(QCoreApplication::translate("omm inspect", "File: %1").arg(Q(FileName)))
+        << Line(QCoreApplication::translate("omm inspect",
+                                            "Format: OWF %1, %2 bytes, CRC-32 %3 (checked)")
+                    .arg(Version(Bytes))
+                    .arg(qulonglong(Bytes.size()))
+                    .arg(Q(Hex32(Crc))))
+        << Line(QCoreApplication::translate("omm inspect", "Model: %1").arg(Q(H.Model)))
+        << Line(QCoreApplication::translate("omm inspect", "Name: %1").arg(Q(GbkToUtf8(H.Name))))
+        << Line(QCoreApplication::translate("omm inspect", "Course code: %1")
+                    .arg(H.CourseCode == owf::NoCourseCode
+                             ? QCoreApplication::translate("omm inspect", "none")
+                             : QString::number(H.CourseCode)))
+        << Line(QCoreApplication::translate("omm inspect", "Screen: %1 x %2")
+                    .arg(H.ScreenWidth)
+                    .arg(H.ScreenHeight))
+        << Line(QCoreApplication::translate("omm inspect", "Model sound: %1")
+                    .arg(Text(SoundName(uint8_t(H.ModelSound)))));
     uint64_t Total = 0;
-    Out << "\nResources: " << C.Resources.size() << "\n";
+    Out << "\n"
+        << Line(QCoreApplication::translate("omm inspect", "Resources: %1")
+                    .arg(qulonglong(C.Resources.size())));
     for (const owf::TResource& R : C.Resources) {
         PrintResource(R, Out);
         Total += R.Size;
     }
-    Out << "\nBlocks: " << C.Blocks.size() << "\n";
+    Out << "\n"
+        << Line(QCoreApplication::translate("omm inspect", "Blocks: %1")
+                    .arg(qulonglong(C.Blocks.size())));
     for (const owf::TBlock& B : C.Blocks) {
-        Out << "  frame " << B.Frame << ": sound ID" << B.SoundId << " (" << B.DurationMs
-            << " ms), " << B.Pictures.size()
-            << (B.Pictures.size() == 1 ? " picture\n" : " pictures\n");
+        Out << "  "
+            << Line((B.Pictures.size() == 1
+                         ? QCoreApplication::translate("omm inspect",
+                                                       "frame %1: sound ID%2 (%3 ms), %4 picture")
+                         : QCoreApplication::translate("omm inspect",
+                                                       "frame %1: sound ID%2 (%3 ms), %4 pictures"))
+                        .arg(qulonglong(B.Frame))
+                        .arg(qulonglong(B.SoundId))
+                        .arg(qulonglong(B.DurationMs))
+                        .arg(qulonglong(B.Pictures.size())));
         for (const owf::TPictureShow& P : B.Pictures)
-            Out << "    ID" << P.Id << " at (" << P.X << ", " << P.Y << ") from " << P.StartMs
-                << " ms for " << P.DurationMs << " ms\n";
+            Out << "    "
+                << Line(QCoreApplication::translate("omm inspect",
+                                                    "ID%1 at (%2, %3) from %4 ms for %5 ms")
+                            .arg(qulonglong(P.Id))
+                            .arg(P.X)
+                            .arg(P.Y)
+                            .arg(qulonglong(P.StartMs))
+                            .arg(qulonglong(P.DurationMs)));
     }
-    Out << "\nSummary: " << C.Resources.size() << " resources of " << Total << " bytes, "
-        << C.Blocks.size() << " blocks, script of " << C.Script.size() << " bytes\n";
+    Out << "\n"
+        << Line(QCoreApplication::translate(
+                    "omm inspect",
+                    "Summary: %1 resources of %2 bytes, %3 blocks, script of %4 bytes")
+                    .arg(qulonglong(C.Resources.size()))
+                    .arg(qulonglong(Total))
+                    .arg(qulonglong(C.Blocks.size()))
+                    .arg(qulonglong(C.Script.size())));
 }
 
 int InspectCourseware(const std::string& FileName, bool Json) {

@@ -1,5 +1,7 @@
 #include "PictureFiles.h"
 
+#include "base/Translate.h"
+
 #include <QSaveFile>
 #include <cstring>
 #include <stdexcept>
@@ -18,8 +20,9 @@ QImage ToImage(const TBitmap& Picture) {
 void SavePng(const QImage& Image, const QString& Path) {
     QSaveFile file(Path);
     if (!file.open(QIODevice::WriteOnly) || !Image.save(&file, "PNG") || !file.commit())
-        throw std::runtime_error(Path.toStdString() + ": cannot write the picture (" +
-                                 file.errorString().toStdString() + ")");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("omm", "%1: cannot write the picture (%2)")
+                   .arg(Path, file.errorString())));
 }
 
 } // namespace omm::cli

@@ -113,15 +113,17 @@ void TerminalProgress::Draw(bool Force) {
     const double left = Rate_.SecondsLeft();
     const std::string eta = left >= 0 && done > 0 ? FormatDuration(left) : "--:--";
 
-    char figures[160];
+    // "ETA" (the time left) in the user's language.
+    const std::string etaWord = QCoreApplication::translate("Progress", "ETA").toStdString();
+    char figures[192];
     if (!counted)
-        std::snprintf(figures, sizeof figures, "%3d%%  %5.1f %%/s  ETA %s", percent, rate,
-                      eta.c_str());
+        std::snprintf(figures, sizeof figures, "%3d%%  %5.1f %%/s  %s %s", percent, rate,
+                      etaWord.c_str(), eta.c_str());
     else {
         const std::string unit =
             QCoreApplication::translate("Progress", Units_.c_str()).toStdString();
-        std::snprintf(figures, sizeof figures, "%3d%%  %ld/%ld %s  %.1f %s/s  ETA %s", percent,
-                      done, total, unit.c_str(), rate, unit.c_str(), eta.c_str());
+        std::snprintf(figures, sizeof figures, "%3d%%  %ld/%ld %s  %.1f %s/s  %s %s", percent, done,
+                      total, unit.c_str(), rate, unit.c_str(), etaWord.c_str(), eta.c_str());
     }
 
     if (Interactive_) {

@@ -5,6 +5,7 @@
 #include "TerminalProgress.h"
 
 #include "base/FileError.h"
+#include "base/Translate.h"
 #include "settings/LMSetConstUnit.h"
 #include "settings/LanguageUnit.h"
 
@@ -35,9 +36,12 @@ namespace {
 // report of work done (silenced by --quiet; errors and warnings still go to stderr).
 enum class TOutputKind { Result, Report };
 
+// The texts of the help are marked for translation where they stand and translated when
+// printed (context "omm help"); option names, command names and the arguments' names
+// (FILE, DIR, N) stay as they are in every language.
 struct OptionHelp {
     std::string_view option;
-    std::string_view text;
+    const char* text;
 };
 
 // One row per command: `omm --help`, `omm COMMAND --help`, the manual page and the shell
@@ -45,7 +49,7 @@ struct OptionHelp {
 struct CommandHelp {
     std::string_view name;
     std::string_view arguments; // after "omm NAME "
-    std::string_view summary;
+    const char* summary;
     std::vector<OptionHelp> options;
     TOutputKind output = TOutputKind::Report;
 };
@@ -54,66 +58,114 @@ const std::vector<CommandHelp>& usageTable() {
     static const std::vector<CommandHelp> table = {
         {"check-update",
          "[--manual] [--url URL] [--config FILE]",
-         "ask the update server for a newer release and print the offer",
-         {{"--manual", "check as the window's menu does (even when automatic checks are off)"},
-          {"--url URL", "the release information to read instead of the update server's"},
+         QT_TRANSLATE_NOOP("omm help",
+                           "ask the update server for a newer release and print the offer"),
+         {{"--manual",
+           QT_TRANSLATE_NOOP(
+               "omm help", "check as the window's menu does (even when automatic checks are off)")},
+          {"--url URL",
+           QT_TRANSLATE_NOOP("omm help",
+                             "the release information to read instead of the update server's")},
           {"--config FILE",
-           "the update settings file (default: the user's MultiAutoUpgrader.ini)"}},
+           QT_TRANSLATE_NOOP(
+               "omm help",
+               "the update settings file (default: the user's MultiAutoUpgrader.ini)")}},
          TOutputKind::Result},
         {"compile",
          "FILE.os...",
-         "compile OFlash scripts into courseware (.owf beside each script) with ScriptBuild",
+         QT_TRANSLATE_NOOP(
+             "omm help",
+             "compile OFlash scripts into courseware (.owf beside each script) with ScriptBuild"),
          {}},
         {"convert",
          "[--model LM63|LM52|LM41] [--quality N] [--fps N] [--subtitles] "
          "[--fit stretch|letterbox|crop] [--via-frames] [--config FILE] FILE...",
-         "convert video files into device videos (.ovi for LM63, .omv for LM52 and LM41)\n"
-         "      beside them: any video FFmpeg opens (avi, mp4, m4v, mov, mkv, webm, wmv/asf,\n"
-         "      flv, mpg, ts, 3gp)",
-         {{"--model M", "the device model (default: the one last used for video)"},
-          {"--quality N", "picture quality from 1 to 100 (default: from the settings)"},
-          {"--fps N", "frames per second from 1 to 30 (default: from the settings)"},
-          {"--subtitles", "take NAME.srt beside each video as its subtitles"},
+         QT_TRANSLATE_NOOP(
+             "omm help",
+             "convert video files into device videos (.ovi for LM63, .omv for LM52 and LM41)\n"
+             "beside them: any video FFmpeg opens (avi, mp4, m4v, mov, mkv, webm, wmv/asf,\n"
+             "flv, mpg, ts, 3gp)"),
+         {{"--model M", QT_TRANSLATE_NOOP(
+                            "omm help", "the device model (default: the one last used for video)")},
+          {"--quality N",
+           QT_TRANSLATE_NOOP("omm help",
+                             "picture quality from 1 to 100 (default: from the settings)")},
+          {"--fps N",
+           QT_TRANSLATE_NOOP("omm help",
+                             "frames per second from 1 to 30 (default: from the settings)")},
+          {"--subtitles",
+           QT_TRANSLATE_NOOP("omm help", "take NAME.srt beside each video as its subtitles")},
           {"--fit F",
-           "a picture of another shape: stretch (fill the screen, the default), letterbox\n"
-           "                        (keep its shape, black bars) or crop (keep its shape, fill\n"
-           "                        the screen, cut the overflow); default: from the settings"},
+           QT_TRANSLATE_NOOP(
+               "omm help",
+               "a picture of another shape: stretch (fill the screen, the default), letterbox\n"
+               "(keep its shape, black bars) or crop (keep its shape, fill\n"
+               "the screen, cut the overflow); default: from the settings")},
           {"--via-frames",
-           "read the frames of an AVI file through vdub's bitmaps instead of decoding here"},
-          {"--config FILE", "the settings file (default: the user's OndrelMediaMaker.ini)"}}},
+           QT_TRANSLATE_NOOP(
+               "omm help",
+               "read the frames of an AVI file through vdub's bitmaps instead of decoding here")},
+          {"--config FILE",
+           QT_TRANSLATE_NOOP("omm help",
+                             "the settings file (default: the user's OndrelMediaMaker.ini)")}}},
         {"decode",
          "FILE -o DIR",
-         "write every frame of a device video (.omv, .ovi) as a PNG picture into DIR",
-         {{"-o DIR, --output DIR", "the folder for the pictures (made when missing)"}}},
+         QT_TRANSLATE_NOOP(
+             "omm help",
+             "write every frame of a device video (.omv, .ovi) as a PNG picture into DIR"),
+         {{"-o DIR, --output DIR",
+           QT_TRANSLATE_NOOP("omm help", "the folder for the pictures (made when missing)")}}},
         {"inspect",
          "[--json] FILE",
-         "check a device video (.omv, .ovi) or a courseware (.owf) and show what it holds",
-         {{"--json", "print the facts as one JSON object, for scripts"}},
+         QT_TRANSLATE_NOOP(
+             "omm help",
+             "check a device video (.omv, .ovi) or a courseware (.owf) and show what it holds"),
+         {{"--json",
+           QT_TRANSLATE_NOOP("omm help", "print the facts as one JSON object, for scripts")}},
          TOutputKind::Result},
-        {"models", "", "list the device models and their video profiles", {}, TOutputKind::Result},
+        {"models",
+         "",
+         QT_TRANSLATE_NOOP("omm help", "list the device models and their video profiles"),
+         {},
+         TOutputKind::Result},
         {"oflash",
          "[--model M] [--config FILE] [--real-time] [--no-compile] FILE.swf...",
-         "convert Flash movies into OFlash courseware (NAME/NAME.os and NAME.owf beside them)",
-         {{"--model M", "the device model (default: from the settings)"},
-          {"--config FILE", "the settings file (default: the user's OndrelMediaMaker.ini)"},
-          {"--real-time", "play the movie at its own speed while sampling"},
-          {"--no-compile", "write the script and its resources, but no .owf"}}},
+         QT_TRANSLATE_NOOP(
+             "omm help",
+             "convert Flash movies into OFlash courseware (NAME/NAME.os and NAME.owf beside them)"),
+         {{"--model M",
+           QT_TRANSLATE_NOOP("omm help", "the device model (default: from the settings)")},
+          {"--config FILE",
+           QT_TRANSLATE_NOOP("omm help",
+                             "the settings file (default: the user's OndrelMediaMaker.ini)")},
+          {"--real-time",
+           QT_TRANSLATE_NOOP("omm help", "play the movie at its own speed while sampling")},
+          {"--no-compile",
+           QT_TRANSLATE_NOOP("omm help", "write the script and its resources, but no .owf")}}},
         {"settings",
          "[--config FILE]",
-         "show the settings file in use and every value",
-         {{"--config FILE", "the settings file (default: the user's OndrelMediaMaker.ini)"}},
+         QT_TRANSLATE_NOOP("omm help", "show the settings file in use and every value"),
+         {{"--config FILE",
+           QT_TRANSLATE_NOOP("omm help",
+                             "the settings file (default: the user's OndrelMediaMaker.ini)")}},
          TOutputKind::Result},
         {"swf",
          "FILE.swf [--frames A-B -o DIR] [--audio OUT.wav]",
-         "show a Flash movie's header and tags, draw frames as PNG or write its sound",
-         {{"--frames A-B", "draw frames A to B (numbered from 0) as PNG pictures"},
-          {"-o DIR, --output DIR", "the folder for the frames"},
-          {"--audio OUT.wav", "write the movie's sound as a WAV file"}},
+         QT_TRANSLATE_NOOP(
+             "omm help",
+             "show a Flash movie's header and tags, draw frames as PNG or write its sound"),
+         {{"--frames A-B",
+           QT_TRANSLATE_NOOP("omm help", "draw frames A to B (numbered from 0) as PNG pictures")},
+          {"-o DIR, --output DIR", QT_TRANSLATE_NOOP("omm help", "the folder for the frames")},
+          {"--audio OUT.wav",
+           QT_TRANSLATE_NOOP("omm help", "write the movie's sound as a WAV file")}},
          TOutputKind::Result},
         {"thumbnail",
          "FILE OUT.png [SIZE]",
-         "write a preview: a device video's first key frame or a courseware's first picture,\n"
-         "      SIZE pixels on its longer side (default 256)",
+         QT_TRANSLATE_NOOP(
+             "omm help",
+             "write a preview: a device video's first key frame or a courseware's first picture,\n"
+             "SIZE pixels on its longer side (default 256)"),
          {},
          TOutputKind::Result},
     };
@@ -127,55 +179,102 @@ const CommandHelp* helpFor(const std::string& name) {
     return nullptr;
 }
 
+QString helpText(const char* text) {
+    return QCoreApplication::translate("omm help", text);
+}
+
+// Columns a terminal gives Text: two for a wide (CJK, full-width) character.
+size_t displayWidth(const QString& Text) {
+    size_t width = 0;
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+                          (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                          (u >= 0xFFE0 && u <= 0xFFE6);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+// Text (lines parted by "\n") with every line after the first indented by Indent blanks.
+std::string indented(const QString& Text, size_t Indent) {
+    return Tr(QString(Text).replace("\n", "\n" + QString(qsizetype(Indent), ' ')));
+}
+
+// Rows of an option column and its texts, the texts beginning at column Column (or two
+// blanks after a longer option).
+void printOptionRows(std::ostream& out, const std::vector<OptionHelp>& rows, size_t Column) {
+    for (const auto& o : rows) {
+        std::string line = "  " + std::string(o.option);
+        line.resize(std::max<size_t>(line.size() + 2, Column), ' ');
+        out << line << indented(helpText(o.text), Column) << "\n";
+    }
+}
+
 void printCommonOptions(std::ostream& out) {
-    out << "  -q, --quiet     print only errors and the result asked for\n"
-           "  -v, --verbose   also print FFmpeg's and Qt's own messages\n"
-           "  -h, --help      print this help and exit\n";
+    printOptionRows(out,
+                    {{"-q, --quiet",
+                      QT_TRANSLATE_NOOP("omm help", "print only errors and the result asked for")},
+                     {"-v, --verbose",
+                      QT_TRANSLATE_NOOP("omm help", "also print FFmpeg's and Qt's own messages")},
+                     {"-h, --help", QT_TRANSLATE_NOOP("omm help", "print this help and exit")}},
+                    18);
+}
+
+// "usage: FIRST" and the further lines beneath FIRST.
+void printUsageLines(std::ostream& out, const std::vector<std::string>& lines) {
+    const QString head = QCoreApplication::translate("omm help", "usage: %1");
+    const size_t indent = displayWidth(head.left(head.indexOf("%1")));
+    for (size_t i = 0; i < lines.size(); ++i)
+        out << (i == 0 ? Tr(QString(head).arg(Q(lines[i]))) : std::string(indent, ' ') + lines[i])
+            << "\n";
 }
 
 void printUsage(std::ostream& out) {
-    out << "usage: omm [--quiet | --verbose] COMMAND [OPTIONS] [FILES]\n"
-           "       omm COMMAND --help\n"
-           "       omm --help | --version\n\ncommands:\n";
-    auto sorted = commands();
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Command& a, const Command& b) { return a.name < b.name; });
-    for (const auto& c : sorted) {
-        if (const CommandHelp* row = helpFor(c.name)) {
-            out << "  " << c.name;
+    printUsageLines(out, {"omm [--quiet | --verbose] COMMAND [OPTIONS] [FILES]",
+                          "omm COMMAND --help", "omm --help | --version"});
+    out << "\n" << Tr(QCoreApplication::translate("omm help", "commands:")) << "\n";
+    std::vector<std::string> names;
+    for (const auto& c : commands())
+        names.push_back(c.name);
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+        out << "  " << name;
+        if (const CommandHelp* row = helpFor(name)) {
             if (!row->arguments.empty())
                 out << " " << row->arguments;
-            out << "\n      " << row->summary << "\n";
-        } else {
-            out << "  " << c.synopsis << "\n";
+            out << "\n      " << indented(helpText(row->summary), 6);
         }
+        out << "\n";
     }
-    out << "\noptions of every command:\n";
+    out << "\n" << Tr(QCoreApplication::translate("omm help", "options of every command:")) << "\n";
     printCommonOptions(out);
-    out << "\nexit status: 0 done, 1 a file failed, 2 wrong usage.\n"
-           "Settings: $XDG_CONFIG_HOME/OndrelMediaMaker/OndrelMediaMaker.ini "
-           "(default ~/.config/...).\n";
+    out << "\n"
+        << Tr(QCoreApplication::translate("omm help",
+                                          "exit status: 0 done, 1 a file failed, 2 wrong usage."))
+        << "\n"
+        << Tr(QCoreApplication::translate("omm help", "Settings: %1 (default %2).")
+                  .arg("$XDG_CONFIG_HOME/OndrelMediaMaker/OndrelMediaMaker.ini", "~/.config/..."))
+        << "\n";
 }
 
 void printCommandUsage(const Command& command, std::ostream& out) {
     const CommandHelp* row = helpFor(command.name);
     if (!row) {
-        out << "usage: omm " << command.synopsis << "\n";
+        printUsageLines(out, {"omm " + command.name});
         return;
     }
-    out << "usage: omm " << row->name;
+    std::string first = "omm " + std::string(row->name);
     if (!row->arguments.empty())
-        out << " " << row->arguments;
-    out << "\n\n" << row->summary << "\n";
+        first += " " + std::string(row->arguments);
+    printUsageLines(out, {first});
+    out << "\n" << indented(helpText(row->summary), 0) << "\n";
     if (!row->options.empty()) {
-        out << "\noptions:\n";
-        for (const auto& o : row->options) {
-            std::string line = "  " + std::string(o.option);
-            line.resize(std::max<size_t>(line.size() + 2, 24), ' ');
-            out << line << o.text << "\n";
-        }
+        out << "\n" << Tr(QCoreApplication::translate("omm help", "options:")) << "\n";
+        printOptionRows(out, row->options, 24);
     }
-    out << "\ncommon options:\n";
+    out << "\n" << Tr(QCoreApplication::translate("omm help", "common options:")) << "\n";
     printCommonOptions(out);
 }
 
@@ -238,7 +337,8 @@ bool takeOption(const std::vector<std::string>& args, size_t& i, const std::stri
     const std::string& arg = args[i];
     if (arg == name) {
         if (i + 1 >= args.size())
-            throw UsageError{"option " + name + " needs a value"};
+            throw UsageError{
+                Tr(QCoreApplication::translate("omm", "option %1 needs a value").arg(Q(name)))};
         value = args[i + 1];
         i += 2;
         return true;
@@ -272,7 +372,7 @@ bool takeModelOption(const std::vector<std::string>& args, size_t& i, std::strin
     if (!takeOption(args, i, "--model", value))
         return false;
     if (!CreateModelSet(value))
-        throw UsageError{"unknown model '" + value + "'"};
+        throw UsageError{unknownModel(value)};
     model = value;
     return true;
 }
@@ -329,7 +429,7 @@ int main(int argc, char** argv) {
     }
 
     if (args.empty())
-        return usageError("no command given");
+        return usageError(Tr(QCoreApplication::translate("omm", "no command given")));
     if (args[0] == "--help" || args[0] == "-h") {
         printUsage(std::cout);
         return ExitOk;
@@ -372,12 +472,16 @@ int main(int argc, char** argv) {
         } catch (const std::exception& e) {
             std::cerr << "omm: " << e.what() << "\n";
         } catch (...) {
-            std::cerr << "omm: " << args[0] << ": an unexpected error stopped the command\n";
+            std::cerr << "omm: " << args[0] << ": "
+                      << Tr(QCoreApplication::translate("omm",
+                                                        "an unexpected error stopped the command"))
+                      << "\n";
         }
         std::cout.clear();
         std::cout.rdbuf(out);
         std::cout.flush();
         return status;
     }
-    return usageError("unknown command '" + args[0] + "'");
+    return usageError(
+        Tr(QCoreApplication::translate("omm", "unknown command '%1'").arg(Q(args[0]))));
 }

@@ -63,9 +63,10 @@ TTakeoutResControl::TTakeoutResControl(const TOFlashRunContext& Context,
         if (EndWhenMovieStops && !EndScheduled_ && State_() == TFlashConvertState::fcSampling &&
             !Context_.Flash.IsPlaying()) {
             EndScheduled_ = true;
-            EndAfterSounds("the movie stopped by itself at frame " +
-                           std::to_string(Context_.Player.CurrentFrame() + 1) + " of " +
-                           std::to_string(Context_.Player.TotalFrames()));
+            EndAfterSounds(Tr(QCoreApplication::translate(
+                                  "OFlash", "the movie stopped by itself at frame %1 of %2")
+                                  .arg(Context_.Player.CurrentFrame() + 1)
+                                  .arg(Context_.Player.TotalFrames())));
         }
     };
     SoundThread.Control.WM_SOUNDSAMPLED = [this](const TSoundReturnPath& R) { OnSoundSampled(R); };
@@ -317,7 +318,9 @@ void TTakeoutResControl::EndAfterSounds(const std::string& Reason) {
     }
     const int Wait = int(std::min<int64_t>(Left, std::numeric_limits<int>::max()));
     BoundTimers_.push_back(Context_.Clock.StartTimer(Wait, TClockOrder::MovieEnd, [this, Reason] {
-        EndBy(Reason + " and the end of the sound it was still playing");
+        EndBy(Tr(QCoreApplication::translate("OFlash",
+                                             "%1 and the end of the sound it was still playing")
+                     .arg(Q(Reason))));
     }));
 }
 
@@ -367,22 +370,21 @@ bool TTakeoutResControl::Start(std::function<void()> Ended) {
             if (!Running_)
                 return;
             if (Frame + 1 >= Context_.Player.TotalFrames()) {
-                ScheduleEnd("the movie's last frame");
+                ScheduleEnd(Tr(QCoreApplication::translate("OFlash", "the movie's last frame")));
             } else if (++FramesPlayed_ > int64_t(Context_.Player.TotalFrames()) + 1 &&
                        !LastFrameSeen_) {
                 // As many frames as the movie has have played (paused time does not
                 // count) and its last frame never came: it loops or jumps back.
-                char Text[96];
                 const double Rate = Context_.Player.FrameRate();
-                std::snprintf(Text, sizeof Text, "%.1f s",
-                              Rate > 0 ? Context_.Player.TotalFrames() / Rate : 0.0);
-                EndBy(std::string("the movie's length of ") + Text +
-                      " (it loops or jumps back before its last frame)");
+                EndBy(Tr(
+                    QCoreApplication::translate("OFlash", "the movie's length of %1 s (it loops or "
+                                                          "jumps back before its last frame)")
+                        .arg(Rate > 0 ? Context_.Player.TotalFrames() / Rate : 0.0, 0, 'f', 1)));
             }
         }));
     Running_ = true;
     if (Player.TotalFrames() <= 1)
-        ScheduleEnd("the movie's last frame");
+        ScheduleEnd(Tr(QCoreApplication::translate("OFlash", "the movie's last frame")));
     StartBounds();
 
     if (SoundThread.Start())
@@ -404,8 +406,10 @@ void TTakeoutResControl::StartBounds() {
         BoundTimers_.push_back(Context_.Clock.StartTimer(
             int(std::min<int64_t>(MaxRunMs, std::numeric_limits<int>::max())),
             TClockOrder::MovieEnd, [this] {
-                EndBy("the longest sampling time of " + std::to_string(MaxRunMs / 1000) +
-                      " s ([SamplingParameter] RecordTime or --max-time)");
+                EndBy(Tr(QCoreApplication::translate(
+                             "OFlash", "the longest sampling time of %1 s ([SamplingParameter] "
+                                       "RecordTime or --max-time)")
+                             .arg(qlonglong(MaxRunMs / 1000))));
             }));
 }
 
@@ -419,7 +423,7 @@ void TTakeoutResControl::EndBy(const std::string& Reason) {
 void TTakeoutResControl::End() {
     if (!StopRequested) {
         // Interrupted (Ctrl-C): end as the stop command does.
-        EndReason_ = "a stop request";
+        EndReason_ = Tr(QCoreApplication::translate("OFlash", "a stop request"));
         SetStopRequested(true);
     }
     Running_ = false;
@@ -434,7 +438,7 @@ void TTakeoutResControl::End() {
 
 void TTakeoutResControl::RequestStop() {
     if (EndReason_.empty())
-        EndReason_ = "a stop request";
+        EndReason_ = Tr(QCoreApplication::translate("OFlash", "a stop request"));
     SetStopRequested(true);
 }
 
@@ -479,7 +483,8 @@ void TTakeoutResControl::OnImageSampled(const TImageReturnPath& Report) {
         return;
     PendingPictures.push_back(Report.ImagePath);
     if (++PicturesTaken_ >= MaxPictures)
-        EndBy("the most pictures a run takes (" + std::to_string(MaxPictures) + ")");
+        EndBy(Tr(QCoreApplication::translate("OFlash", "the most pictures a run takes (%1)")
+                     .arg(MaxPictures)));
 }
 
 void TTakeoutResControl::OnSoundSampled(const TSoundReturnPath& Report) {

@@ -1,7 +1,10 @@
-// `omm --help`, `omm COMMAND --help` and the common options --quiet and --verbose.
+// `omm --help`, `omm COMMAND --help`, the common options --quiet and --verbose, and the
+// language omm speaks.
 
 #include "acquire/AviFixtures.h"
 
+#include <QRegularExpression>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -161,6 +164,109 @@ TEST(OmmVerbosity, FfmpegsOwnMessagesOnlyWithVerbose) {
     const RunResult loud = run(Omm(), verbose, 300000);
     ASSERT_EQ(loud.exitCode, 0) << loud.err;
     EXPECT_TRUE(Contains(loud.err, "Estimating duration")) << loud.err;
+}
+
+// What stays as it is in either language: paths and file names, option, command and
+// argument names (FILE, DIR), models, formats, units and programs.
+QString withoutNames(QString text) {
+    static const QRegularExpression names(
+        "\\S*/\\S*|--?[A-Za-z][A-Za-z-]*(=\\S*)?|\\b[A-Z][A-Z0-9_]*\\b|\\.[a-z0-9]+\\b|"
+        "\\b(omm|check-update|compile|convert|decode|inspect|models|oflash|settings|swf|"
+        "thumbnail|FFmpeg|OFlash|ScriptBuild|OndrelMediaMaker|MultiAutoUpgrader|Qt|vdub|"
+        "Flash|stretch|letterbox|crop|clip|missing|ms)\\b");
+    return text.remove(names);
+}
+
+// A Latin-letter sentence: two words of two or more letters joined by a blank.
+bool hasLatinSentence(const QString& text, QString& sentence) {
+    static const QRegularExpression words("[A-Za-z]{2,}[ ,;:]+[A-Za-z]{2,}");
+    const QRegularExpressionMatch found = words.match(withoutNames(text));
+    sentence = found.captured();
+    return found.hasMatch();
+}
+
+bool hasCjk(const QString& text) {
+    static const QRegularExpression cjk(
+        "[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]");
+    return cjk.match(text).hasMatch();
+}
+
+struct LocaleCase {
+    const char* lang;
+    bool chinese;
+};
+
+// Each command's texts (help, wrong usage, what a conversion prints, a failed file) are in
+// the locale's language: Chinese under a Chinese locale, English under C and English.
+TEST(OmmLanguage, EveryTextIsInTheLocalesLanguage) {
+    TempDir dir;
+    ASSERT_TRUE(makeAvi(dir / "clip.avi", "10", 1, AviSound::None));
+    const std::string ini = (dir / "s.ini").string();
+    const std::string clip = (dir / "clip.avi").string(), missing = (dir / "missing.avi").string();
+    struct CommandRun {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const std::vector<CommandRun> runs = {
+        {{"--help"}, 0},
+        {{"convert", "--help"}, 0},
+        {{"oflash", "--help"}, 0},
+        {{"models"}, 0},
+        {{"oflash"}, 2},
+        {{"nosuch"}, 2},
+        {{"convert", "--quality", "500", clip}, 2},
+        {{"convert", "--model"}, 2},
+        {{"thumbnail", clip}, 2},
+        {{"convert", "--config", ini, "--model", "LM41", clip, missing}, 1},
+        {{"thumbnail", missing, (dir / "out.png").string()}, 1},
+    };
+    const LocaleCase locales[] = {{"zh_CN.UTF-8", true}, {"C", false}, {"en_US.UTF-8", false}};
+    for (const CommandRun& c : runs) {
+        std::string joined;
+        for (const auto& a : c.args)
+            joined += a + " ";
+        for (const LocaleCase& locale : locales) {
+            SCOPED_TRACE(std::string("LANG=") + locale.lang + " omm " + joined);
+            const RunResult r =
+                run(Omm(), c.args, {std::string("LANG=") + locale.lang, "LC_ALL", "LC_MESSAGES"},
+                    300000);
+            EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+            const QString text = QString::fromStdString(r.out + r.err);
+            std::istringstream lines(r.out + r.err);
+            for (std::string line; std::getline(lines, line);) {
+                const QString shown = QString::fromStdString(line);
+                QString sentence;
+                if (locale.chinese)
+                    EXPECT_FALSE(hasLatinSentence(shown, sentence))
+                        << "English \"" << sentence.toStdString() << "\" in: " << line;
+                else
+                    EXPECT_FALSE(hasCjk(shown)) << "Chinese in: " << line;
+            }
+            // Each run says something in its own language.
+            QString sentence;
+            if (locale.chinese)
+                EXPECT_TRUE(hasCjk(text)) << r.out << r.err;
+            else
+                EXPECT_TRUE(hasLatinSentence(text, sentence)) << r.out << r.err;
+        }
+    }
+    // The batch's summary and the usage error, word for word.
+    const auto summary = [&](const char* lang) {
+        return run(Omm(), {"convert", "--config", ini, "--model", "LM41", clip, missing},
+                   {std::string("LANG=") + lang, "LC_ALL", "LC_MESSAGES"}, 300000);
+    };
+    EXPECT_TRUE(Contains(summary("C").out, "1 of 2 files converted"));
+    EXPECT_TRUE(Contains(summary("zh_CN.UTF-8").out, "已转换 1 个文件（共 2 个）"));
+    const RunResult zh = run(Omm(), {"oflash"}, {"LANG=zh_CN.UTF-8", "LC_ALL", "LC_MESSAGES"});
+    EXPECT_TRUE(Contains(zh.err, "omm: oflash 至少需要一个 SWF 文件")) << zh.err;
+    EXPECT_TRUE(Contains(zh.err, "用法：omm [--quiet | --verbose] COMMAND")) << zh.err;
+    const RunResult en = run(Omm(), {"oflash"}, {"LANG=C", "LC_ALL", "LC_MESSAGES"});
+    EXPECT_TRUE(Contains(en.err, "omm: oflash needs at least one SWF file")) << en.err;
+    // The settings key wins over the locale.
+    writeText(dir / "en.ini", "[Option]\nLanguage=en\n");
+    const RunResult chosen = run(Omm(), {"oflash", "--config", (dir / "en.ini").string()},
+                                 {"LANG=zh_CN.UTF-8", "LC_ALL", "LC_MESSAGES"});
+    EXPECT_TRUE(Contains(chosen.err, "oflash needs at least one SWF file")) << chosen.err;
 }
 
 } // namespace

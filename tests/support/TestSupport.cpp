@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -28,7 +29,24 @@ TempDir::~TempDir() {
 }
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, int timeoutMs) {
+    return run(program, args, {}, timeoutMs);
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args,
+              const std::vector<std::string>& environment, int timeoutMs) {
     QProcess process;
+    if (!environment.empty()) {
+        QProcessEnvironment changed = QProcessEnvironment::systemEnvironment();
+        for (const auto& entry : environment) {
+            const QString text = QString::fromStdString(entry);
+            const qsizetype equals = text.indexOf('=');
+            if (equals < 0)
+                changed.remove(text);
+            else
+                changed.insert(text.left(equals), text.mid(equals + 1));
+        }
+        process.setProcessEnvironment(changed);
+    }
     QStringList list;
     for (const auto& a : args)
         list << QString::fromStdString(a);
@@ -47,8 +65,7 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     }
     result.out = process.readAllStandardOutput().toStdString();
     result.err = process.readAllStandardError().toStdString();
-    result.exitCode =
-        process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return result;
 }
 

@@ -34,6 +34,10 @@ struct RunResult {
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               int timeoutMs = 120000);
 
+// The same with the environment changed: "NAME=VALUE" sets NAME, "NAME" removes it.
+RunResult run(const std::string& program, const std::vector<std::string>& args,
+              const std::vector<std::string>& environment, int timeoutMs = 120000);
+
 // Runs ffmpeg quietly with the given arguments; fails the current test when it fails.
 bool ffmpeg(const std::vector<std::string>& args);
 
