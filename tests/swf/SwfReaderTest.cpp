@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 using namespace omm::swf;
 using namespace omm::swftest;
 using Compression = SwfTestWriter::Compression;
@@ -23,6 +25,10 @@ SwfTestWriter ThreeFrames(double fps = 24.5) {
     w.Label("End");
     w.ShowFrame();
     return w;
+}
+
+const char* movieKindName(Compression c) {
+    return c == Compression::None ? "FWS" : c == Compression::Zlib ? "CWS" : "ZWS";
 }
 
 } // namespace
@@ -198,6 +204,51 @@ TEST(SwfReader, ACutMovieGivesTheFramesThatCouldBeRead) {
         // Compressed data holds more frames per byte, so less of the movie survives.
         EXPECT_GE(movie->FrameCount(), c == Compression::None ? 5u : 1u);
         EXPECT_LT(movie->FrameCount(), 10u);
+    }
+}
+
+// A large movie is read back from a temporary file instead of being held in memory: for
+// every kind, whole or cut short, it is the same movie as one read into memory, also after
+// it gave its memory back.
+TEST(SwfReader, AMovieInATemporaryFileIsTheSameMovieAsInMemory) {
+    SwfTestWriter w(100, 100);
+    for (int i = 0; i < 40; ++i) {
+        w.Rect(0, 0, 200 + i, 200, Red);
+        w.ShowFrame();
+    }
+    omm::test::TempDir dir;
+    SwfLimits inMemory, inFile;
+    inMemory.fileBackedBytes = UINT64_MAX;
+    inFile.fileBackedBytes = 0;
+    for (auto c : {Compression::None, Compression::Zlib, Compression::Lzma}) {
+        for (bool cut : {false, true}) {
+            auto bytes = w.Bytes(c);
+            if (cut)
+                bytes.resize(bytes.size() * 2 / 3);
+            const std::string path = (dir / "movie.swf").string();
+            omm::test::writeFile(path, bytes);
+            std::string memoryError, fileError;
+            auto held = SwfMovie::Load(path, memoryError, inMemory);
+            auto mapped = SwfMovie::Load(path, fileError, inFile);
+            SCOPED_TRACE(std::string(movieKindName(c)) + (cut ? " cut" : " whole"));
+            ASSERT_TRUE(held) << memoryError;
+            ASSERT_TRUE(mapped) << fileError;
+            EXPECT_FALSE(held->FileBacked());
+            EXPECT_TRUE(mapped->FileBacked());
+            EXPECT_EQ(held->FrameCount(), mapped->FrameCount());
+            EXPECT_EQ(held->Warning(), mapped->Warning());
+            EXPECT_EQ(held->TagStatistics(), mapped->TagStatistics());
+            mapped->ReleaseResidentBytes();
+            ASSERT_EQ(held->Data().size(), mapped->Data().size());
+            EXPECT_TRUE(
+                std::equal(held->Data().begin(), held->Data().end(), mapped->Data().begin()));
+            // Bytes from memory are the same movie as the file's.
+            std::string error;
+            auto fromBytes = SwfMovie::FromBytes(bytes, path, error);
+            ASSERT_TRUE(fromBytes) << error;
+            EXPECT_EQ(fromBytes->Warning(), held->Warning());
+            EXPECT_EQ(fromBytes->FrameCount(), held->FrameCount());
+        }
     }
 }
 

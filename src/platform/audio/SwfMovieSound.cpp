@@ -205,8 +205,9 @@ SwfStreamTrack SwfMovieSound::BuildStreamTrack(
                         pcm.size() / static_cast<size_t>(format.channels));
     auto source = std::make_shared<PcmBuffer>();
     source->format = format;
-    source->samples.assign(pcm.begin() + static_cast<std::ptrdiff_t>(skip * format.channels),
-                           pcm.end());
+    // The decoder's delay is cut off in place: a long stream is never held twice.
+    pcm.erase(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(skip * format.channels));
+    source->samples = std::move(pcm);
     track.frameStart.resize(blocksPerFrame.size());
     for (size_t f = 0; f < blocksPerFrame.size(); ++f) {
         double at = placed[f] != SIZE_MAX ? static_cast<double>(placed[f])

@@ -8,9 +8,26 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <set>
 
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace omm::swf {
+
+// Where compressed (or stored) movie bytes come from: a span in memory or a file read
+// in pieces. Read fills at most cap bytes and returns how many (0 at the end).
+class SwfByteSource {
+public:
+    virtual ~SwfByteSource() = default;
+    virtual size_t Read(uint8_t* buffer, size_t cap) = 0;
+};
 
 namespace {
 
@@ -34,34 +51,76 @@ std::string Lower(std::string s) {
     return s;
 }
 
+class SpanSource : public SwfByteSource {
+public:
+    explicit SpanSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    size_t Read(uint8_t* buffer, size_t cap) override {
+        const size_t n = std::min(cap, bytes_.size());
+        std::copy_n(bytes_.data(), n, buffer);
+        bytes_ = bytes_.subspan(n);
+        return n;
+    }
+
+private:
+    std::span<const uint8_t> bytes_;
+};
+
+class StreamSource : public SwfByteSource {
+public:
+    explicit StreamSource(std::istream& in) : in_(in) {}
+    size_t Read(uint8_t* buffer, size_t cap) override {
+        in_.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(cap));
+        return static_cast<size_t>(in_.gcount());
+    }
+
+private:
+    std::istream& in_;
+};
+
+// Takes the decompressed bytes in order; false when they cannot be kept.
+using ByteSink = std::function<bool(const uint8_t*, size_t)>;
+
+constexpr size_t PieceBytes = 1 << 20;
+
 // Inflates a zlib stream into out, stopping at limit bytes. Returns false with a reason
-// when the stream is damaged before anything useful came out of it; a stream cut short
-// leaves what was inflated and sets truncated.
-bool Inflate(std::span<const uint8_t> in, size_t limit, std::vector<uint8_t>& out, bool& truncated,
+// when the stream is damaged before anything useful came out of it (or out refuses the
+// bytes); a stream cut short leaves what was inflated and sets truncated.
+bool Inflate(SwfByteSource& in, size_t limit, const ByteSink& out, bool& truncated,
              std::string& reason) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) {
         reason = "cannot start the zlib decoder";
         return false;
     }
-    zs.next_in = const_cast<Bytef*>(in.data());
-    zs.avail_in = static_cast<uInt>(std::min<size_t>(in.size(), UINT32_MAX));
-    size_t start = out.size();
-    int rc = Z_OK;
-    while (out.size() - start < limit) {
-        size_t chunk = std::min<size_t>(limit - (out.size() - start), 1 << 20);
-        size_t old = out.size();
-        out.resize(old + chunk);
-        zs.next_out = out.data() + old;
+    std::vector<uint8_t> input(PieceBytes), output(PieceBytes);
+    size_t produced = 0;
+    bool inputEnded = false;
+    while (produced < limit) {
+        if (zs.avail_in == 0 && !inputEnded) {
+            const size_t n = in.Read(input.data(), input.size());
+            inputEnded = n == 0;
+            zs.next_in = input.data();
+            zs.avail_in = static_cast<uInt>(n);
+        }
+        const size_t chunk = std::min(limit - produced, output.size());
+        zs.next_out = output.data();
         zs.avail_out = static_cast<uInt>(chunk);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        out.resize(old + (chunk - zs.avail_out));
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        const size_t got = chunk - zs.avail_out;
+        if (got > 0 && !out(output.data(), got)) {
+            reason = "cannot keep the decompressed movie";
+            inflateEnd(&zs);
+            return false;
+        }
+        produced += got;
         if (rc == Z_STREAM_END)
             break;
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0 && !inputEnded)
+            continue; // more input to come
         if (rc != Z_OK) {
-            if (rc == Z_BUF_ERROR && zs.avail_in == 0)
+            if (rc == Z_BUF_ERROR && zs.avail_in == 0) {
                 truncated = true;
-            else if (out.size() == start) {
+            } else if (produced == 0) {
                 reason =
                     std::string("the zlib data is damaged (") + (zs.msg ? zs.msg : "error") + ")";
                 inflateEnd(&zs);
@@ -71,7 +130,7 @@ bool Inflate(std::span<const uint8_t> in, size_t limit, std::vector<uint8_t>& ou
             }
             break;
         }
-        if (zs.avail_in == 0 && zs.avail_out != 0) {
+        if (zs.avail_in == 0 && inputEnded && zs.avail_out != 0) {
             truncated = true;
             break;
         }
@@ -80,9 +139,18 @@ bool Inflate(std::span<const uint8_t> in, size_t limit, std::vector<uint8_t>& ou
     return true;
 }
 
-bool UnLzma(std::span<const uint8_t> in, size_t expected, std::vector<uint8_t>& out,
-            bool& truncated, std::string& reason) {
-    if (in.size() < LzmaPrefixBytes) {
+bool UnLzma(SwfByteSource& in, size_t expected, const ByteSink& out, bool& truncated,
+            std::string& reason) {
+    // The compressed length (4 bytes, not needed) and the 5 property bytes.
+    uint8_t prefix[LzmaPrefixBytes];
+    size_t have = 0;
+    while (have < LzmaPrefixBytes) {
+        const size_t n = in.Read(prefix + have, LzmaPrefixBytes - have);
+        if (n == 0)
+            break;
+        have += n;
+    }
+    if (have < LzmaPrefixBytes) {
         reason = "the LZMA header is cut short";
         return false;
     }
@@ -90,7 +158,7 @@ bool UnLzma(std::span<const uint8_t> in, size_t expected, std::vector<uint8_t>& 
     // .lzma ("alone") format expects; rebuild that header around them. The
     // dictionary never needs to be larger than the movie: a hostile file must not
     // make the decoder reserve gigabytes for it.
-    std::vector<uint8_t> alone(in.begin() + 4, in.begin() + 9);
+    std::vector<uint8_t> alone(prefix + 4, prefix + 9);
     uint32_t dictionary =
         alone[1] | (alone[2] << 8) | (alone[3] << 16) | (static_cast<uint32_t>(alone[4]) << 24);
     uint32_t needed = static_cast<uint32_t>(std::max<size_t>(expected, 4096));
@@ -105,33 +173,36 @@ bool UnLzma(std::span<const uint8_t> in, size_t expected, std::vector<uint8_t>& 
         reason = "cannot start the LZMA decoder";
         return false;
     }
-    size_t start = out.size();
+    std::vector<uint8_t> input(PieceBytes), output(PieceBytes);
     ls.next_in = alone.data();
     ls.avail_in = alone.size();
-    bool headerDone = false;
+    size_t produced = 0;
+    bool inputEnded = false;
     lzma_ret rc = LZMA_OK;
-    // Grow the output as data really comes out, not by what the header claims.
-    while (out.size() - start < expected) {
-        size_t chunk = std::min<size_t>(expected - (out.size() - start), 1 << 20);
-        size_t old = out.size();
-        out.resize(old + chunk);
-        ls.next_out = out.data() + old;
-        ls.avail_out = chunk;
-        if (!headerDone && ls.avail_in == 0) {
-            ls.next_in = in.data() + LzmaPrefixBytes;
-            ls.avail_in = in.size() - LzmaPrefixBytes;
-            headerDone = true;
+    // The output grows as data really comes out, not by what the header claims.
+    while (produced < expected) {
+        if (ls.avail_in == 0 && !inputEnded) {
+            const size_t n = in.Read(input.data(), input.size());
+            inputEnded = n == 0;
+            ls.next_in = input.data();
+            ls.avail_in = n;
         }
-        rc = lzma_code(&ls, headerDone ? LZMA_FINISH : LZMA_RUN);
-        out.resize(old + (chunk - ls.avail_out));
-        if (rc == LZMA_OK && !headerDone && ls.avail_in == 0)
-            continue;
+        const size_t chunk = std::min(expected - produced, output.size());
+        ls.next_out = output.data();
+        ls.avail_out = chunk;
+        rc = lzma_code(&ls, inputEnded ? LZMA_FINISH : LZMA_RUN);
+        const size_t got = chunk - ls.avail_out;
+        if (got > 0 && !out(output.data(), got)) {
+            lzma_end(&ls);
+            reason = "cannot keep the decompressed movie";
+            return false;
+        }
+        produced += got;
         if (rc != LZMA_OK)
             break;
-        if (ls.avail_out != 0 && ls.avail_in == 0 && headerDone)
+        if (inputEnded && ls.avail_in == 0 && ls.avail_out != 0)
             break;
     }
-    size_t produced = out.size() - start;
     lzma_end(&ls);
     if (rc == LZMA_STREAM_END || (rc == LZMA_OK && produced == expected))
         return true;
@@ -146,6 +217,78 @@ bool UnLzma(std::span<const uint8_t> in, size_t expected, std::vector<uint8_t>& 
 }
 
 } // namespace
+
+// The bytes of a large movie: an unlinked temporary file that only this process sees,
+// mapped read-only. The kernel reads its pages back when they are touched, and Release
+// hands them back, so the memory a long movie takes stays flat in its length.
+class SwfMovieFile {
+public:
+    SwfMovieFile() = default;
+    ~SwfMovieFile() {
+        if (map_)
+            ::munmap(map_, size_);
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SwfMovieFile(const SwfMovieFile&) = delete;
+    SwfMovieFile& operator=(const SwfMovieFile&) = delete;
+
+    // False when no temporary file can be made.
+    bool Create() {
+        const QByteArray folder = QFile::encodeName(QDir::tempPath());
+#ifdef O_TMPFILE
+        fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+        if (fd_ < 0) {
+            QByteArray name = folder + "/omm-movie-XXXXXX";
+            fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd_ >= 0)
+                ::unlink(name.constData());
+        }
+        return fd_ >= 0;
+    }
+    bool Append(const uint8_t* bytes, size_t count) {
+        while (count > 0) {
+            const ssize_t n = ::write(fd_, bytes, count);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            bytes += n;
+            count -= static_cast<size_t>(n);
+            size_ += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    // Maps what was written; false when it cannot be mapped.
+    bool Map() {
+        if (size_ == 0)
+            return false;
+        void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+        if (at == MAP_FAILED)
+            return false;
+        map_ = static_cast<uint8_t*>(at);
+        return true;
+    }
+    std::span<const uint8_t> Bytes() const {
+        return {map_, size_};
+    }
+    // Gives back the resident pages of [begin, end); they are read again when touched.
+    void Release(size_t begin, size_t end) const {
+        if (!map_)
+            return;
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        begin = begin / page * page;
+        end = std::min(end, size_);
+        if (end > begin)
+            ::madvise(map_ + begin, end - begin, MADV_DONTNEED);
+    }
+
+private:
+    int fd_ = -1;
+    uint8_t* map_ = nullptr;
+    size_t size_ = 0;
+};
 
 std::string TagName(uint16_t code) {
     static const std::map<uint16_t, const char*> names = {{0, "End"},
@@ -243,6 +386,8 @@ int SwfTimeline::FindLabel(const std::string& label) const {
     return -1;
 }
 
+SwfMovie::~SwfMovie() = default;
+
 std::shared_ptr<const SwfMovie> SwfMovie::Load(const std::string& path, std::string& error,
                                                const SwfLimits& limits) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -260,27 +405,55 @@ std::shared_ptr<const SwfMovie> SwfMovie::Load(const std::string& path, std::str
                 std::to_string(limits.maxDecompressedBytes >> 20) + " MiB, which is not accepted";
         return nullptr;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
     in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = path + ": cannot read the file";
-        return nullptr;
+    uint8_t head[HeaderBytes] = {};
+    in.read(reinterpret_cast<char*>(head), HeaderBytes);
+    const size_t got = static_cast<size_t>(in.gcount());
+    if (got < HeaderBytes)
+        return FromBytes(std::vector<uint8_t>(head, head + got), path, error, limits);
+    const uint64_t stated =
+        head[4] | (head[5] << 8) | (head[6] << 16) | (static_cast<uint64_t>(head[7]) << 24);
+    // A large movie goes to a temporary file read back on demand; a small one, or one
+    // whose temporary file cannot be made, is kept in memory.
+    if (std::max<uint64_t>(stated, static_cast<uint64_t>(size)) >= limits.fileBackedBytes) {
+        auto file = std::make_unique<SwfMovieFile>();
+        if (file->Create()) {
+            StreamSource rest(in);
+            SwfMovieFile& target = *file;
+            auto movie = Read(
+                head, rest, [&target](const uint8_t* b, size_t n) { return target.Append(b, n); },
+                std::move(file), path, error, limits);
+            if (movie || !error.empty())
+                return movie;
+        }
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(HeaderBytes));
     }
-    return FromBytes(std::move(bytes), path, error, limits);
+    StreamSource rest(in);
+    return Read(head, rest, {}, nullptr, path, error, limits);
 }
 
 std::shared_ptr<const SwfMovie> SwfMovie::FromBytes(std::vector<uint8_t> bytes,
                                                     const std::string& name, std::string& error,
                                                     const SwfLimits& limits) {
-    std::shared_ptr<SwfMovie> movie(new SwfMovie());
-    movie->name_ = name;
     if (bytes.size() < HeaderBytes) {
         error = name + ": not a Flash movie (the file is only " + std::to_string(bytes.size()) +
                 " bytes long)";
         return nullptr;
     }
+    SpanSource rest(std::span<const uint8_t>(bytes).subspan(HeaderBytes));
+    return Read(bytes.data(), rest, {}, nullptr, name, error, limits);
+}
+
+std::shared_ptr<const SwfMovie>
+SwfMovie::Read(const uint8_t* head, SwfByteSource& rest,
+               const std::function<bool(const uint8_t*, size_t)>& toFile,
+               std::unique_ptr<SwfMovieFile> file, const std::string& name, std::string& error,
+               const SwfLimits& limits) {
+    std::shared_ptr<SwfMovie> movie(new SwfMovie());
+    movie->name_ = name;
     SwfHeader& h = movie->header_;
-    std::copy(bytes.begin(), bytes.begin() + 3, h.signature);
+    std::copy(head, head + 3, h.signature);
     std::string sig(h.signature, 3);
     if (sig == "FWS")
         h.compression = SwfCompression::None;
@@ -292,19 +465,10 @@ std::shared_ptr<const SwfMovie> SwfMovie::FromBytes(std::vector<uint8_t> bytes,
         error = name + ": not a Flash movie (it does not start with FWS, CWS or ZWS)";
         return nullptr;
     }
-    h.version = bytes[3];
+    h.version = head[3];
     h.fileLength =
-        bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (static_cast<uint32_t>(bytes[7]) << 24);
-
-    bool truncated = false;
-    std::string reason;
-    if (h.compression == SwfCompression::None) {
-        movie->data_ = std::move(bytes);
-        if (h.fileLength > movie->data_.size())
-            truncated = true;
-        else if (h.fileLength >= HeaderBytes)
-            movie->data_.resize(h.fileLength);
-    } else {
+        head[4] | (head[5] << 8) | (head[6] << 16) | (static_cast<uint32_t>(head[7]) << 24);
+    if (h.compression != SwfCompression::None) {
         if (h.fileLength > limits.maxDecompressedBytes) {
             error = name + ": the movie states an uncompressed size of " +
                     std::to_string(h.fileLength) + " bytes, more than the " +
@@ -316,23 +480,67 @@ std::shared_ptr<const SwfMovie> SwfMovie::FromBytes(std::vector<uint8_t> bytes,
                     std::to_string(h.fileLength) + " bytes";
             return nullptr;
         }
-        movie->data_.assign(bytes.begin(), bytes.begin() + HeaderBytes);
-        std::span<const uint8_t> packed(bytes.data() + HeaderBytes, bytes.size() - HeaderBytes);
+    }
+
+    // The header and then the rest, as stored or decompressed, to the file or to memory.
+    size_t kept = 0;
+    const ByteSink keep = [&](const uint8_t* b, size_t n) {
+        if (toFile) {
+            if (!toFile(b, n))
+                return false;
+        } else {
+            movie->memory_.insert(movie->memory_.end(), b, b + n);
+        }
+        kept += n;
+        return true;
+    };
+    bool truncated = false;
+    std::string reason;
+    if (!keep(head, HeaderBytes))
+        return nullptr; // no room for the temporary file: the caller reads into memory
+    if (h.compression == SwfCompression::None) {
+        // Bytes past the stated length are not the movie's; fewer are a movie cut short.
+        const size_t wanted =
+            h.fileLength >= HeaderBytes ? h.fileLength - HeaderBytes : limits.maxDecompressedBytes;
+        std::vector<uint8_t> piece(PieceBytes);
+        size_t copied = 0;
+        while (copied < wanted) {
+            const size_t n = rest.Read(piece.data(), std::min(piece.size(), wanted - copied));
+            if (n == 0)
+                break;
+            if (!keep(piece.data(), n))
+                return nullptr;
+            copied += n;
+        }
+        if (h.fileLength > HeaderBytes + copied)
+            truncated = true;
+    } else {
         size_t expected = h.fileLength - HeaderBytes;
         bool ok = h.compression == SwfCompression::Zlib
-                      ? Inflate(packed, expected, movie->data_, truncated, reason)
-                      : UnLzma(packed, expected, movie->data_, truncated, reason);
+                      ? Inflate(rest, expected, keep, truncated, reason)
+                      : UnLzma(rest, expected, keep, truncated, reason);
         if (!ok) {
+            if (reason == "cannot keep the decompressed movie" && toFile)
+                return nullptr; // the caller reads into memory
             error = name + ": cannot decompress the movie: " + reason;
             return nullptr;
         }
-        if (movie->data_.size() < HeaderBytes + expected)
+        if (kept < HeaderBytes + expected)
             truncated = true;
+    }
+    if (file) {
+        if (!file->Map())
+            return nullptr;
+        movie->file_ = std::move(file);
+        movie->data_ = movie->file_->Bytes();
+    } else {
+        movie->data_ = movie->memory_;
     }
     if (!movie->Parse(limits, error)) {
         error = name + ": " + error;
         return nullptr;
     }
+    movie->ReleaseResidentBytes();
     if (truncated) {
         // Some encoders count the length one byte (or more) too long: when every tag
         // up to the End tag was read, nothing is missing.
@@ -348,6 +556,15 @@ std::shared_ptr<const SwfMovie> SwfMovie::FromBytes(std::vector<uint8_t> bytes,
         }
     }
     return movie;
+}
+
+void SwfMovie::ReleaseResidentBytes() const {
+    if (file_)
+        file_->Release(0, data_.size());
+}
+
+bool SwfMovie::FileBacked() const {
+    return file_ != nullptr;
 }
 
 bool SwfMovie::Parse(const SwfLimits& limits, std::string& error) {
@@ -391,6 +608,7 @@ bool SwfMovie::ParseTimeline(size_t begin, size_t end, SwfTimeline& timeline, in
     r.Seek(begin);
     SwfFrame current;
     bool sawEnd = false;
+    size_t released = begin; // a movie in a file gives back what was read every 16 MiB
     auto note = [this](const std::string& text) {
         if (warning_.empty())
             warning_ = text;
@@ -403,6 +621,10 @@ bool SwfMovie::ParseTimeline(size_t begin, size_t end, SwfTimeline& timeline, in
         }
         --tagBudget;
         size_t tagStart = r.Position();
+        if (depth == 0 && file_ && tagStart - released >= (16u << 20)) {
+            file_->Release(0, tagStart);
+            released = tagStart;
+        }
         uint16_t codeAndLength = r.U16();
         uint32_t length = codeAndLength & 0x3F;
         if (length == 0x3F)

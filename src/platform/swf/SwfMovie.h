@@ -10,6 +10,7 @@
 // short yields the frames that could be read (with a warning) instead of nothing.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -94,7 +95,13 @@ struct SwfLimits {
     uint32_t maxFrames = 1u << 20;                // frames of one timeline
     uint32_t maxTags = 4u << 20;                  // tags in the whole movie
     int maxSpriteDepth = 16;                      // sprites inside sprites (read time)
+    // A movie file (or decompressed movie) this large is kept in a temporary file and read
+    // back on demand instead of being held in memory.
+    uint64_t fileBackedBytes = 32ull << 20;
 };
+
+class SwfByteSource;
+class SwfMovieFile;
 
 enum class SwfCompression { None, Zlib, Lzma };
 
@@ -157,10 +164,19 @@ public:
                                                      const std::string& name, std::string& error,
                                                      const SwfLimits& limits = {});
 
+    ~SwfMovie();
+    SwfMovie(const SwfMovie&) = delete;
+    SwfMovie& operator=(const SwfMovie&) = delete;
+
     const std::string& Name() const { return name_; }
     const SwfHeader& Header() const { return header_; }
     // Whole movie after decompression, header included (tag spans point into it).
     std::span<const uint8_t> Data() const { return data_; }
+    // A large movie lives in a temporary file: its bytes are read back when touched, and
+    // this gives back the memory they took (a player calls it as it moves on; nothing
+    // changes for the reader of Data()). Nothing to do for a movie held in memory.
+    void ReleaseResidentBytes() const;
+    bool FileBacked() const;
     // Non-empty when the movie was damaged and only partly read.
     const std::string& Warning() const { return warning_; }
 
@@ -185,13 +201,23 @@ public:
 
 private:
     SwfMovie() = default;
+    // The header's 8 bytes in head, the rest from rest; the whole movie goes to toFile
+    // (which then backs file) or, without one, to memory. Null with error empty when the
+    // temporary file could not take it.
+    static std::shared_ptr<const SwfMovie>
+    Read(const uint8_t* head, SwfByteSource& rest,
+         const std::function<bool(const uint8_t*, size_t)>& toFile,
+         std::unique_ptr<SwfMovieFile> file, const std::string& name, std::string& error,
+         const SwfLimits& limits);
     bool Parse(const SwfLimits& limits, std::string& error);
     bool ParseTimeline(size_t begin, size_t end, SwfTimeline& timeline, int depth,
                        const SwfLimits& limits, uint32_t& tagBudget);
 
     std::string name_;
     SwfHeader header_;
-    std::vector<uint8_t> data_;
+    std::vector<uint8_t> memory_;        // a movie held in memory
+    std::unique_ptr<SwfMovieFile> file_; // or one in a temporary file
+    std::span<const uint8_t> data_;      // either
     std::string warning_;
     SwfTimeline root_;
     std::map<uint16_t, SwfTimeline> sprites_;

@@ -123,9 +123,20 @@ void SwfPlayer::Notify(const SwfFrameEvent& event) {
             listener(event);
 }
 
+void SwfPlayer::FrameEntered() {
+    // The bytes of a long movie read from its temporary file stay resident until given
+    // back; a second's worth of frames is read again cheaply if the movie goes back.
+    constexpr int FramesPerRelease = 32;
+    if (movie_ && ++framesSinceRelease_ >= FramesPerRelease) {
+        framesSinceRelease_ = 0;
+        movie_->ReleaseResidentBytes();
+    }
+}
+
 void SwfPlayer::AdvanceFrame() {
     if (!stage_)
         return;
+    FrameEntered();
     int before = stage_->CurrentFrame();
     stage_->SetPlaying(playing_);
     stage_->Tick(loop_);
@@ -144,6 +155,7 @@ void SwfPlayer::AdvanceFrame() {
 void SwfPlayer::EnterFrame(int frame, bool /*sequential*/) {
     if (!stage_)
         return;
+    FrameEntered();
     stage_->SetPlaying(playing_);
     stage_->GotoFrame(frame);
     auto events = stage_->TakeEvents();

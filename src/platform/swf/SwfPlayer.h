@@ -137,6 +137,9 @@ private:
     QRectF viewRect_;
     bool playing_ = false;
     bool loop_ = true;
+    // Frames entered since the movie last gave back the memory its bytes took.
+    int framesSinceRelease_ = 0;
+    void FrameEntered();
     bool autoPlay_ = true;
     bool highQuality_ = true;
     int nextListenerId_ = 1;
