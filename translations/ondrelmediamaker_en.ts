@@ -347,7 +347,12 @@
         <translation>model %1 has no frame compressor</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+10"/>
+        <source>frame %1: %2</source>
+        <translation>frame %1: %2</translation>
+    </message>
+    <message>
+        <location line="+57"/>
         <location filename="../src/container/uVideoEncode.cpp" line="-45"/>
         <source>no device video file name was given</source>
         <translation>no device video file name was given</translation>
@@ -360,6 +365,7 @@
     </message>
     <message>
         <location line="+5"/>
+        <location filename="../src/container/uWriteImage.cpp" line="+71"/>
         <source>%1: the base-frame interval is %2 (frame rate %3); it must be at least 1</source>
         <translation>%1: the base-frame interval is %2 (frame rate %3); it must be at least 1</translation>
     </message>
@@ -534,6 +540,72 @@
         <location filename="../src/base/FileLock.h" line="+12"/>
         <source>another conversion of this file is running</source>
         <translation>another conversion of this file is running</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uWriteChapter.cpp" line="+57"/>
+        <source>%1: damaged frame record at offset %2 (its length cannot be read)</source>
+        <translation>%1: damaged frame record at offset %2 (its length cannot be read)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: frame record at offset %2 runs past the end of the segment</source>
+        <translation>%1: frame record at offset %2 runs past the end of the segment</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>base-frame interval below 1</source>
+        <translation>base-frame interval below 1</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uWriteImage.cpp" line="+15"/>
+        <source>frame %1 is not in the frame list</source>
+        <translation>frame %1 is not in the frame list</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1: the encoded segments do not cover the frames</source>
+        <translation>%1: the encoded segments do not cover the frames</translation>
+    </message>
+    <message>
+        <location line="+100"/>
+        <source>%1: the frame encoding ended without finishing the file</source>
+        <translation>%1: the frame encoding ended without finishing the file</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1: the encoded segment cannot be opened</source>
+        <translation>%1: the encoded segment cannot be opened</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: the encoded segment cannot be read</source>
+        <translation>%1: the encoded segment cannot be read</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1: reading the encoded segment failed</source>
+        <translation>%1: reading the encoded segment failed</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uWriteSound.cpp" line="+25"/>
+        <source>%1: the sound file cannot be read (%2)</source>
+        <translation>%1: the sound file cannot be read (%2)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1: the sound file cannot be opened</source>
+        <translation>%1: the sound file cannot be opened</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1: reading the sound file failed</source>
+        <translation>%1: reading the sound file failed</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uWriteSubtitle.cpp" line="+281"/>
+        <location line="+5"/>
+        <source>%1: the subtitle file cannot be read</source>
+        <translation>%1: the subtitle file cannot be read</translation>
     </message>
 </context>
 <context>
@@ -982,7 +1054,7 @@ Current scale: %1%</translation>
         <translation>Invalid operation</translation>
     </message>
     <message>
-        <location filename="../src/container/uWriteSubtitle.cpp" line="+378"/>
+        <location filename="../src/container/uWriteSubtitle.cpp" line="+96"/>
         <location line="+25"/>
         <location line="+22"/>
         <location line="+26"/>
@@ -1250,7 +1322,7 @@ Current scale: %1%</translation>
         <translation>interrupted; no courseware was written</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+30"/>
         <source>interrupted; what was sampled before it is kept in %1</source>
         <translation>interrupted; what was sampled before it is kept in %1</translation>
     </message>
@@ -1267,7 +1339,7 @@ Current scale: %1%</translation>
         <location line="+23"/>
         <location line="+11"/>
         <location filename="../src/acquire/uBatchDistillVideoFileFrame.cpp" line="+4"/>
-        <location filename="../app/omm/CmdOflash.cpp" line="-63"/>
+        <location filename="../app/omm/CmdOflash.cpp" line="-61"/>
         <source>frames</source>
         <translation>frames</translation>
     </message>
@@ -1699,6 +1771,28 @@ Extracted sound file: %1</translation>
         <source>%1：字幕文件不存在！</source>
         <translation>%1: the subtitle file does not exist!</translation>
     </message>
+    <message>
+        <location line="+21"/>
+        <location line="+32"/>
+        <source>字幕第%1行错误：%2时间超出范围！</source>
+        <translation>Subtitle line %1 is wrong: the time %2 is out of range!</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <location line="+23"/>
+        <source>字幕第%1行错误：%2不是标准的时间格式！</source>
+        <translation>Subtitle line %1 is wrong: %2 is not a valid time!</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>字幕第%1行位置错误，不能是空行！</source>
+        <translation>Subtitle line %1 is in the wrong place: it cannot be empty!</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>字幕第%1行错误：%2不是标准的数字格式！</source>
+        <translation>Subtitle line %1 is wrong: %2 is not a valid number!</translation>
+    </message>
 </context>
 <context>
     <name>TAboutForm</name>
@@ -1969,12 +2063,12 @@ The sampled sound may differ between models.</translation>
 <context>
     <name>TMainForm</name>
     <message>
-        <location filename="../src/gui/MainForm.cpp" line="+102"/>
+        <location filename="../src/gui/MainForm.cpp" line="+103"/>
         <source>媒体转换程序</source>
         <translation>Media converter</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>读取设置</source>
         <translation>Reading the settings</translation>
     </message>
@@ -2026,12 +2120,12 @@ The sampled sound may differ between models.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+492"/>
+        <location line="+540"/>
         <source>停止播放</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location line="-490"/>
+        <location line="-538"/>
         <source>重播</source>
         <translation>Replay</translation>
     </message>
@@ -2057,12 +2151,12 @@ The sampled sound may differ between models.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+480"/>
+        <location line="+528"/>
         <source>停止采样</source>
         <translation>Stop sampling</translation>
     </message>
     <message>
-        <location line="-478"/>
+        <location line="-526"/>
         <source>停止全部</source>
         <translation>Stop all</translation>
     </message>
@@ -2073,12 +2167,12 @@ The sampled sound may differ between models.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+188"/>
+        <location line="+196"/>
         <source>采样信息</source>
         <translation>Sampling information</translation>
     </message>
     <message>
-        <location line="-188"/>
+        <location line="-196"/>
         <source>显示采样信息</source>
         <translation>Show the sampling information</translation>
     </message>
@@ -2109,12 +2203,12 @@ The sampled sound may differ between models.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+446"/>
+        <location line="+494"/>
         <source>检查更新</source>
         <translation>Check for updates</translation>
     </message>
     <message>
-        <location line="-444"/>
+        <location line="-492"/>
         <source>截图区域</source>
         <translation>Capture area</translation>
     </message>
@@ -2136,12 +2230,12 @@ The sampled sound may differ between models.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+433"/>
+        <location line="+481"/>
         <source>初始化</source>
         <translation>Reset</translation>
     </message>
     <message>
-        <location line="-431"/>
+        <location line="-479"/>
         <source>放大</source>
         <translation>Zoom in</translation>
     </message>
@@ -2202,12 +2296,12 @@ The sampled sound may differ between models.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+384"/>
+        <location line="+432"/>
         <source>操作提示</source>
         <translation>Hint</translation>
     </message>
     <message>
-        <location line="-379"/>
+        <location line="-427"/>
         <source>测试</source>
         <translation>Test</translation>
     </message>
@@ -2243,7 +2337,7 @@ The sampled sound may differ between models.</translation>
         <translation>Play area</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+32"/>
         <source>采样区域</source>
         <translation>Sampling area</translation>
     </message>
@@ -2263,7 +2357,7 @@ The sampled sound may differ between models.</translation>
         <translation>Click here to start the sampling</translation>
     </message>
     <message>
-        <location line="+92"/>
+        <location line="+132"/>
         <source>区域设置</source>
         <translation>Area settings</translation>
     </message>
@@ -2613,6 +2707,230 @@ The sampled sound may differ between models.</translation>
         <source>当前版本：%1</source>
         <translation>Current version: %1</translation>
     </message>
+    <message>
+        <location filename="../src/update/AutoUpGraderManagerUnit.cpp" line="+175"/>
+        <source>the server&apos;s version %1 is not newer than %2</source>
+        <translation>the server&apos;s version %1 is not newer than %2</translation>
+    </message>
+    <message>
+        <location filename="../src/update/UpGraderDownloadUnit.cpp" line="+107"/>
+        <source>%1: names no package</source>
+        <translation>%1: names no package</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: gives no valid SHA-256</source>
+        <translation>%1: gives no valid SHA-256</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: came over plain http, so its checksum cannot be trusted</source>
+        <translation>%1: came over plain http, so its checksum cannot be trusted</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location filename="../src/update/UpGraderTransferUnit.cpp" line="+76"/>
+        <source>%1: not an https address</source>
+        <translation>%1: not an https address</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1: cannot write there (%2)</source>
+        <translation>%1: cannot write there (%2)</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>%1: SHA-256 %2 differs from the %3 of the information file</source>
+        <translation>%1: SHA-256 %2 differs from the %3 of the information file</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>%1: cannot be created</source>
+        <translation>%1: cannot be created</translation>
+    </message>
+    <message>
+        <location filename="../src/update/UpGraderTransferUnit.cpp" line="-39"/>
+        <source>no answer within %1 s</source>
+        <translation>no answer within %1 s</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>%1: not an http or https address</source>
+        <translation>%1: not an http or https address</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>too many redirects (a loop back to %1)</source>
+        <translation>too many redirects (a loop back to %1)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>too many redirects (more than %1; the last to %2)</source>
+        <translation>too many redirects (more than %1; the last to %2)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>refused redirect to %1</source>
+        <translation>refused redirect to %1</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>answer of %1 bytes, more than the %2 allowed</source>
+        <translation>answer of %1 bytes, more than the %2 allowed</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>answer longer than the %1 bytes allowed</source>
+        <translation>answer longer than the %1 bytes allowed</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the received data could not be stored</source>
+        <translation>the received data could not be stored</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1: too many redirects</source>
+        <translation>%1: too many redirects</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>%1: too many redirects (%2 followed, the last to %3)</source>
+        <translation>%1: too many redirects (%2 followed, the last to %3)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: HTTP status %2</source>
+        <translation>%1: HTTP status %2</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFile</name>
+    <message>
+        <location filename="../src/container/uVideoDecode.cpp" line="+27"/>
+        <source>no &quot;OAVI&quot; mark: not a device video</source>
+        <translation>no &quot;OAVI&quot; mark: not a device video</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the head gives a file size of %1 bytes, the file has %2</source>
+        <translation>the head gives a file size of %1 bytes, the file has %2</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>the file is %1 bytes long, shorter than the 40-byte head</source>
+        <translation>the file is %1 bytes long, shorter than the 40-byte head</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>unknown format code 0x%1</source>
+        <translation>unknown format code 0x%1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>head size %1 is not 40</source>
+        <translation>head size %1 is not 40</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>frame size %1 x %2 is empty</source>
+        <translation>frame size %1 x %2 is empty</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>sound offset %1 lies outside the file&apos;s sections</source>
+        <translation>sound offset %1 lies outside the file&apos;s sections</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>the chapter&apos;s frame offset %1 lies before the sound or past the end of the file</source>
+        <translation>the chapter&apos;s frame offset %1 lies before the sound or past the end of the file</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>frame record %1: %2</source>
+        <translation>frame record %1: %2</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>frame record %1 has no valid frame type</source>
+        <translation>frame record %1 has no valid frame type</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>the head counts %1 frames, the frame stream holds %2</source>
+        <translation>the head counts %1 frames, the frame stream holds %2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 unexpected bytes after the end mark</source>
+        <translation>%1 unexpected bytes after the end mark</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>base frame %1 points at offset %2, which is not a frame record</source>
+        <translation>base frame %1 points at offset %2, which is not a frame record</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>a subtitle text runs past the end of the file</source>
+        <translation>a subtitle text runs past the end of the file</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>subtitle %1 has its text at offset %2, outside the text pool</source>
+        <translation>subtitle %1 has its text at offset %2, outside the text pool</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>the base-frame table (%1 bytes up to the sound) is not whole entries</source>
+        <translation>the base-frame table (%1 bytes up to the sound) is not whole entries</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>the %1 bytes between the chapter table and the sound do not form a base-frame table and a subtitle table</source>
+        <translation>the %1 bytes between the chapter table and the sound do not form a base-frame table and a subtitle table</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>%1: offset %2: %3</source>
+        <translation>%1: offset %2: %3</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>the file does not exist</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the file cannot be opened (%1)</source>
+        <translation>the file cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>this is a folder, not a device video</source>
+        <translation>this is a folder, not a device video</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>this is not a regular file (a pipe or a device), not a device video</source>
+        <translation>this is not a regular file (a pipe or a device), not a device video</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the file is %1 bytes long, more than a device video can be (its offsets are 32-bit)</source>
+        <translation>the file is %1 bytes long, more than a device video can be (its offsets are 32-bit)</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>the file cannot be read</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>frame %1: %2</source>
+        <translation>frame %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>omm</name>
@@ -2639,17 +2957,17 @@ The sampled sound may differ between models.</translation>
     </message>
     <message>
         <location filename="../app/omm/CmdDecode.cpp" line="+36"/>
-        <location filename="../app/omm/CmdSwf.cpp" line="+141"/>
+        <location filename="../app/omm/CmdSwf.cpp" line="+139"/>
         <source>%1: cannot create the folder</source>
         <translation>%1: cannot create the folder</translation>
     </message>
     <message>
-        <location filename="../app/omm/CmdSwf.cpp" line="-116"/>
+        <location filename="../app/omm/CmdSwf.cpp" line="-114"/>
         <source>%1: cannot write the picture</source>
         <translation>%1: cannot write the picture</translation>
     </message>
     <message>
-        <location filename="../app/omm/CmdThumbnail.cpp" line="+125"/>
+        <location filename="../app/omm/CmdThumbnail.cpp" line="+124"/>
         <source>%1: cannot open the file</source>
         <translation>%1: cannot open the file</translation>
     </message>
@@ -2782,7 +3100,7 @@ The sampled sound may differ between models.</translation>
         <translation>settings: %1 AutoDown=%2 LastVersion=%3</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+5"/>
         <source>%1 (not written)</source>
         <translation>%1 (not written)</translation>
     </message>
@@ -2823,7 +3141,7 @@ The sampled sound may differ between models.</translation>
         <translation>%1 -&gt; %2: %3 frames, %4 s, %5</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>%1 of %2 files converted</source>
         <translation>%1 of %2 files converted</translation>
     </message>
@@ -3327,7 +3645,7 @@ SIZE pixels on its longer side (default 256)</translation>
         <translation>%1: %2 segments (%3 with pictures), %4 pictures, sound %5 ms; ended at %6</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+6"/>
         <source>script %1</source>
         <translation>script %1</translation>
     </message>
@@ -3438,7 +3756,7 @@ SIZE pixels on its longer side (default 256)</translation>
         <translation>%1: frame %2 does not exist (the movie has %3 frames, numbered from 0)</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+28"/>
         <source>Wrote %1 frames (%2-%3) to %4</source>
         <translation>Wrote %1 frames (%2-%3) to %4</translation>
     </message>
@@ -3476,7 +3794,7 @@ SIZE pixels on its longer side (default 256)</translation>
 <context>
     <name>omm thumbnail</name>
     <message>
-        <location filename="../app/omm/CmdThumbnail.cpp" line="-85"/>
+        <location filename="../app/omm/CmdThumbnail.cpp" line="-84"/>
         <source>%1: the video holds no key frame</source>
         <translation>%1: the video holds no key frame</translation>
     </message>
@@ -3491,7 +3809,7 @@ SIZE pixels on its longer side (default 256)</translation>
         <translation>%1: picture ID%2 is no readable BMP picture</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>thumbnail: SIZE is a whole number of pixels from %1 to %2 (got &apos;%3&apos;)</source>
         <translation>thumbnail: SIZE is a whole number of pixels from %1 to %2 (got &apos;%3&apos;)</translation>
     </message>

@@ -347,7 +347,12 @@
         <translation>机型 %1 没有画面压缩方式</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+10"/>
+        <source>frame %1: %2</source>
+        <translation>第 %1 帧：%2</translation>
+    </message>
+    <message>
+        <location line="+57"/>
         <location filename="../src/container/uVideoEncode.cpp" line="-45"/>
         <source>no device video file name was given</source>
         <translation>没有给出要生成的视频文件名</translation>
@@ -360,6 +365,7 @@
     </message>
     <message>
         <location line="+5"/>
+        <location filename="../src/container/uWriteImage.cpp" line="+71"/>
         <source>%1: the base-frame interval is %2 (frame rate %3); it must be at least 1</source>
         <translation>%1：基准帧间隔为 %2（每秒 %3 帧），至少应为 1</translation>
     </message>
@@ -534,6 +540,72 @@
         <location filename="../src/base/FileLock.h" line="+12"/>
         <source>another conversion of this file is running</source>
         <translation>这个文件正在被另一个转换使用</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uWriteChapter.cpp" line="+57"/>
+        <source>%1: damaged frame record at offset %2 (its length cannot be read)</source>
+        <translation>%1：位置 %2 的帧记录已损坏（无法读出其长度）</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: frame record at offset %2 runs past the end of the segment</source>
+        <translation>%1：位置 %2 的帧记录超出了片段末尾</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>base-frame interval below 1</source>
+        <translation>基准帧间隔小于 1</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uWriteImage.cpp" line="+15"/>
+        <source>frame %1 is not in the frame list</source>
+        <translation>第 %1 帧不在帧列表中</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1: the encoded segments do not cover the frames</source>
+        <translation>%1：编码后的片段没有包含全部画面</translation>
+    </message>
+    <message>
+        <location line="+100"/>
+        <source>%1: the frame encoding ended without finishing the file</source>
+        <translation>%1：画面编码已结束，但文件没有完成</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1: the encoded segment cannot be opened</source>
+        <translation>%1：无法打开编码后的片段</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: the encoded segment cannot be read</source>
+        <translation>%1：无法读取编码后的片段</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1: reading the encoded segment failed</source>
+        <translation>%1：读取编码后的片段失败</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uWriteSound.cpp" line="+25"/>
+        <source>%1: the sound file cannot be read (%2)</source>
+        <translation>%1：无法读取声音文件（%2）</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1: the sound file cannot be opened</source>
+        <translation>%1：无法打开声音文件</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1: reading the sound file failed</source>
+        <translation>%1：读取声音文件失败</translation>
+    </message>
+    <message>
+        <location filename="../src/container/uWriteSubtitle.cpp" line="+281"/>
+        <location line="+5"/>
+        <source>%1: the subtitle file cannot be read</source>
+        <translation>%1：无法读取字幕文件</translation>
     </message>
 </context>
 <context>
@@ -982,7 +1054,7 @@
         <translation>无效操作</translation>
     </message>
     <message>
-        <location filename="../src/container/uWriteSubtitle.cpp" line="+378"/>
+        <location filename="../src/container/uWriteSubtitle.cpp" line="+96"/>
         <location line="+25"/>
         <location line="+22"/>
         <location line="+26"/>
@@ -1250,7 +1322,7 @@
         <translation>已中断，没有生成课件</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+30"/>
         <source>interrupted; what was sampled before it is kept in %1</source>
         <translation>已中断，中断前采样的内容保存在 %1</translation>
     </message>
@@ -1267,7 +1339,7 @@
         <location line="+23"/>
         <location line="+11"/>
         <location filename="../src/acquire/uBatchDistillVideoFileFrame.cpp" line="+4"/>
-        <location filename="../app/omm/CmdOflash.cpp" line="-63"/>
+        <location filename="../app/omm/CmdOflash.cpp" line="-61"/>
         <source>frames</source>
         <translation>帧</translation>
     </message>
@@ -1699,6 +1771,28 @@
         <source>%1：字幕文件不存在！</source>
         <translation>%1：字幕文件不存在！</translation>
     </message>
+    <message>
+        <location line="+21"/>
+        <location line="+32"/>
+        <source>字幕第%1行错误：%2时间超出范围！</source>
+        <translation>字幕第%1行错误：%2时间超出范围！</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <location line="+23"/>
+        <source>字幕第%1行错误：%2不是标准的时间格式！</source>
+        <translation>字幕第%1行错误：%2不是标准的时间格式！</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>字幕第%1行位置错误，不能是空行！</source>
+        <translation>字幕第%1行位置错误，不能是空行！</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>字幕第%1行错误：%2不是标准的数字格式！</source>
+        <translation>字幕第%1行错误：%2不是标准的数字格式！</translation>
+    </message>
 </context>
 <context>
     <name>TAboutForm</name>
@@ -1969,12 +2063,12 @@
 <context>
     <name>TMainForm</name>
     <message>
-        <location filename="../src/gui/MainForm.cpp" line="+102"/>
+        <location filename="../src/gui/MainForm.cpp" line="+103"/>
         <source>媒体转换程序</source>
         <translation>媒体转换程序</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>读取设置</source>
         <translation>读取设置</translation>
     </message>
@@ -2026,12 +2120,12 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+492"/>
+        <location line="+540"/>
         <source>停止播放</source>
         <translation>停止播放</translation>
     </message>
     <message>
-        <location line="-490"/>
+        <location line="-538"/>
         <source>重播</source>
         <translation>重播</translation>
     </message>
@@ -2057,12 +2151,12 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+480"/>
+        <location line="+528"/>
         <source>停止采样</source>
         <translation>停止采样</translation>
     </message>
     <message>
-        <location line="-478"/>
+        <location line="-526"/>
         <source>停止全部</source>
         <translation>停止全部</translation>
     </message>
@@ -2073,12 +2167,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+188"/>
+        <location line="+196"/>
         <source>采样信息</source>
         <translation>采样信息</translation>
     </message>
     <message>
-        <location line="-188"/>
+        <location line="-196"/>
         <source>显示采样信息</source>
         <translation>显示采样信息</translation>
     </message>
@@ -2109,12 +2203,12 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+446"/>
+        <location line="+494"/>
         <source>检查更新</source>
         <translation>检查更新</translation>
     </message>
     <message>
-        <location line="-444"/>
+        <location line="-492"/>
         <source>截图区域</source>
         <translation>截图区域</translation>
     </message>
@@ -2136,12 +2230,12 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+433"/>
+        <location line="+481"/>
         <source>初始化</source>
         <translation>初始化</translation>
     </message>
     <message>
-        <location line="-431"/>
+        <location line="-479"/>
         <source>放大</source>
         <translation>放大</translation>
     </message>
@@ -2202,12 +2296,12 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+384"/>
+        <location line="+432"/>
         <source>操作提示</source>
         <translation>操作提示</translation>
     </message>
     <message>
-        <location line="-379"/>
+        <location line="-427"/>
         <source>测试</source>
         <translation>测试</translation>
     </message>
@@ -2243,7 +2337,7 @@
         <translation>播放区域</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+32"/>
         <source>采样区域</source>
         <translation>采样区域</translation>
     </message>
@@ -2263,7 +2357,7 @@
         <translation>点击此处进行动画采样转换</translation>
     </message>
     <message>
-        <location line="+92"/>
+        <location line="+132"/>
         <source>区域设置</source>
         <translation>区域设置</translation>
     </message>
@@ -2613,6 +2707,230 @@
         <source>当前版本：%1</source>
         <translation>当前版本：%1</translation>
     </message>
+    <message>
+        <location filename="../src/update/AutoUpGraderManagerUnit.cpp" line="+175"/>
+        <source>the server&apos;s version %1 is not newer than %2</source>
+        <translation>服务器上的版本 %1 并不比 %2 新</translation>
+    </message>
+    <message>
+        <location filename="../src/update/UpGraderDownloadUnit.cpp" line="+107"/>
+        <source>%1: names no package</source>
+        <translation>%1：没有写明安装包</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: gives no valid SHA-256</source>
+        <translation>%1：没有有效的 SHA-256 校验值</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: came over plain http, so its checksum cannot be trusted</source>
+        <translation>%1：通过不加密的 http 取得，校验值不可信</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location filename="../src/update/UpGraderTransferUnit.cpp" line="+76"/>
+        <source>%1: not an https address</source>
+        <translation>%1：不是 https 地址</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1: cannot write there (%2)</source>
+        <translation>%1：无法写入（%2）</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>%1: SHA-256 %2 differs from the %3 of the information file</source>
+        <translation>%1：SHA-256 校验值 %2 与更新信息中的 %3 不符</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>%1: cannot be created</source>
+        <translation>%1：无法建立</translation>
+    </message>
+    <message>
+        <location filename="../src/update/UpGraderTransferUnit.cpp" line="-39"/>
+        <source>no answer within %1 s</source>
+        <translation>%1 秒内没有回应</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>%1: not an http or https address</source>
+        <translation>%1：不是 http 或 https 地址</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>too many redirects (a loop back to %1)</source>
+        <translation>重定向次数过多（循环回到 %1）</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>too many redirects (more than %1; the last to %2)</source>
+        <translation>重定向次数过多（超过 %1 次；最后一次到 %2）</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>refused redirect to %1</source>
+        <translation>已拒绝重定向到 %1</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>answer of %1 bytes, more than the %2 allowed</source>
+        <translation>回应有 %1 字节，超过允许的 %2 字节</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>answer longer than the %1 bytes allowed</source>
+        <translation>回应超过允许的 %1 字节</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the received data could not be stored</source>
+        <translation>收到的数据无法保存</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1: too many redirects</source>
+        <translation>%1：重定向次数过多</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>%1: too many redirects (%2 followed, the last to %3)</source>
+        <translation>%1：重定向次数过多（已跟随 %2 次，最后一次到 %3）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: HTTP status %2</source>
+        <translation>%1：HTTP 状态码 %2</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFile</name>
+    <message>
+        <location filename="../src/container/uVideoDecode.cpp" line="+27"/>
+        <source>no &quot;OAVI&quot; mark: not a device video</source>
+        <translation>没有“OAVI”标记：不是设备视频</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the head gives a file size of %1 bytes, the file has %2</source>
+        <translation>文件头写的文件大小是 %1 字节，实际文件有 %2 字节</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>the file is %1 bytes long, shorter than the 40-byte head</source>
+        <translation>文件只有 %1 字节，比 40 字节的文件头还短</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>unknown format code 0x%1</source>
+        <translation>未知的格式代码 0x%1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>head size %1 is not 40</source>
+        <translation>文件头大小 %1 不是 40</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>frame size %1 x %2 is empty</source>
+        <translation>画面大小 %1×%2 为空</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>sound offset %1 lies outside the file&apos;s sections</source>
+        <translation>声音位置 %1 不在文件的各个区域内</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>the chapter&apos;s frame offset %1 lies before the sound or past the end of the file</source>
+        <translation>章节的画面位置 %1 在声音之前或超出文件末尾</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>frame record %1: %2</source>
+        <translation>第 %1 条帧记录：%2</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>frame record %1 has no valid frame type</source>
+        <translation>第 %1 条帧记录没有有效的帧类型</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>the head counts %1 frames, the frame stream holds %2</source>
+        <translation>文件头写的是 %1 帧，帧数据中有 %2 帧</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 unexpected bytes after the end mark</source>
+        <translation>结束标记之后多出 %1 字节</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>base frame %1 points at offset %2, which is not a frame record</source>
+        <translation>第 %1 个基准帧指向位置 %2，那里不是帧记录</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>a subtitle text runs past the end of the file</source>
+        <translation>字幕文字超出了文件末尾</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>subtitle %1 has its text at offset %2, outside the text pool</source>
+        <translation>第 %1 条字幕的文字位于 %2，不在文字区内</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>the base-frame table (%1 bytes up to the sound) is not whole entries</source>
+        <translation>基准帧表（到声音为止共 %1 字节）不是完整的表项</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>the %1 bytes between the chapter table and the sound do not form a base-frame table and a subtitle table</source>
+        <translation>章节表与声音之间的 %1 字节不能构成基准帧表和字幕表</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>%1: offset %2: %3</source>
+        <translation>%1：位置 %2：%3</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>the file does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the file cannot be opened (%1)</source>
+        <translation>文件无法打开（%1）</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>this is a folder, not a device video</source>
+        <translation>这是文件夹，不是设备视频</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>this is not a regular file (a pipe or a device), not a device video</source>
+        <translation>这不是普通文件（而是管道或设备），不是设备视频</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the file is %1 bytes long, more than a device video can be (its offsets are 32-bit)</source>
+        <translation>文件有 %1 字节，超过设备视频的上限（其位置为 32 位）</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>the file cannot be read</source>
+        <translation>文件无法读取</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>frame %1: %2</source>
+        <translation>第 %1 帧：%2</translation>
+    </message>
 </context>
 <context>
     <name>omm</name>
@@ -2639,17 +2957,17 @@
     </message>
     <message>
         <location filename="../app/omm/CmdDecode.cpp" line="+36"/>
-        <location filename="../app/omm/CmdSwf.cpp" line="+141"/>
+        <location filename="../app/omm/CmdSwf.cpp" line="+139"/>
         <source>%1: cannot create the folder</source>
         <translation>%1：无法建立文件夹</translation>
     </message>
     <message>
-        <location filename="../app/omm/CmdSwf.cpp" line="-116"/>
+        <location filename="../app/omm/CmdSwf.cpp" line="-114"/>
         <source>%1: cannot write the picture</source>
         <translation>%1：无法写入图片</translation>
     </message>
     <message>
-        <location filename="../app/omm/CmdThumbnail.cpp" line="+125"/>
+        <location filename="../app/omm/CmdThumbnail.cpp" line="+124"/>
         <source>%1: cannot open the file</source>
         <translation>%1：无法打开文件</translation>
     </message>
@@ -2782,7 +3100,7 @@
         <translation>设置：%1 AutoDown=%2 LastVersion=%3</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+5"/>
         <source>%1 (not written)</source>
         <translation>%1（未写入）</translation>
     </message>
@@ -2823,7 +3141,7 @@
         <translation>%1 -&gt; %2：%3 帧，%4 秒，%5</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>%1 of %2 files converted</source>
         <translation>已转换 %1 个文件（共 %2 个）</translation>
     </message>
@@ -3327,7 +3645,7 @@ SIZE pixels on its longer side (default 256)</source>
         <translation>%1：%2 段（%3 段有图片），%4 张图片，声音 %5 毫秒；结束原因：%6</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+6"/>
         <source>script %1</source>
         <translation>脚本 %1</translation>
     </message>
@@ -3438,7 +3756,7 @@ SIZE pixels on its longer side (default 256)</source>
         <translation>%1：第 %2 帧不存在（动画共 %3 帧，从 0 开始编号）</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+28"/>
         <source>Wrote %1 frames (%2-%3) to %4</source>
         <translation>已把 %1 帧（%2-%3）写入 %4</translation>
     </message>
@@ -3476,7 +3794,7 @@ SIZE pixels on its longer side (default 256)</source>
 <context>
     <name>omm thumbnail</name>
     <message>
-        <location filename="../app/omm/CmdThumbnail.cpp" line="-85"/>
+        <location filename="../app/omm/CmdThumbnail.cpp" line="-84"/>
         <source>%1: the video holds no key frame</source>
         <translation>%1：视频中没有关键帧</translation>
     </message>
@@ -3491,7 +3809,7 @@ SIZE pixels on its longer side (default 256)</source>
         <translation>%1：图片 ID%2 不是可读取的 BMP 图片</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>thumbnail: SIZE is a whole number of pixels from %1 to %2 (got &apos;%3&apos;)</source>
         <translation>thumbnail：SIZE 应为 %1 到 %2 之间的整数像素（给出的是“%3”）</translation>
     </message>

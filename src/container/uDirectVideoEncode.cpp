@@ -284,7 +284,8 @@ private:
                 try {
                     compressor->CompressFrame(waiting.front(), {});
                 } catch (const std::exception& e) {
-                    throw TEncodeError("frame " + std::to_string(next) + ": " + e.what());
+                    throw TEncodeError(Tr(QCoreApplication::translate("Convert", "frame %1: %2")
+                                              .arg(QString::number(next), Q(e.what()))));
                 }
                 {
                     std::lock_guard lock(Mutex_);

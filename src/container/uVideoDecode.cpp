@@ -1,5 +1,6 @@
 #include "container/uVideoDecode.h"
 
+#include "base/Translate.h"
 #include "container/uGbkText.h"
 #include "container/uOaviFormat.h"
 
@@ -22,6 +23,17 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
            uint32_t(b[at + 3]) << 24;
 }
 
+std::string NoMark() {
+    return Tr(QCoreApplication::translate("VideoFile", "no \"OAVI\" mark: not a device video"));
+}
+
+std::string SizeMismatch(uint64_t Stated, uint64_t Size) {
+    return Tr(QCoreApplication::translate("VideoFile",
+                                          "the head gives a file size of %1 bytes, the file has %2")
+                  .arg(Stated)
+                  .arg(Size));
+}
+
 class TParser {
 public:
     TParser(TVideoFile& File) : F(File), B(File.Bytes) {}
@@ -40,10 +52,11 @@ private:
 
     void ReadHead() {
         if (B.size() < oavi::HeadSize)
-            Fail(0, "the file is " + std::to_string(B.size()) +
-                        " bytes long, shorter than the 40-byte head");
+            Fail(0, Tr(QCoreApplication::translate(
+                           "VideoFile", "the file is %1 bytes long, shorter than the 40-byte head")
+                           .arg(B.size())));
         if (std::memcmp(B.data(), oavi::Magic, 4) != 0)
-            Fail(oavi::OffMagic, "no \"OAVI\" mark: not a device video");
+            Fail(oavi::OffMagic, NoMark());
         TVideoFileHead& h = F.Head;
         std::memcpy(h.Magic, B.data(), 4);
         h.FormatCode = U32(B, oavi::OffFormatCode);
@@ -62,20 +75,27 @@ private:
 
         F.ModelName = ModelForFormatCode(h.FormatCode);
         if (F.ModelName.empty())
-            Fail(oavi::OffFormatCode, "unknown format code 0x" + Hex(h.FormatCode));
+            Fail(oavi::OffFormatCode,
+                 Tr(QCoreApplication::translate("VideoFile", "unknown format code 0x%1")
+                        .arg(Q(Hex(h.FormatCode)))));
         F.Codec = *CodecForModel(F.ModelName);
         if (h.FileSize != B.size())
-            Fail(oavi::OffFileSize, "the head gives a file size of " + std::to_string(h.FileSize) +
-                                        " bytes, the file has " + std::to_string(B.size()));
+            Fail(oavi::OffFileSize, SizeMismatch(h.FileSize, B.size()));
         if (h.HeadSize != oavi::HeadSize)
-            Fail(oavi::OffHeadSize, "head size " + std::to_string(h.HeadSize) + " is not 40");
+            Fail(oavi::OffHeadSize,
+                 Tr(QCoreApplication::translate("VideoFile", "head size %1 is not 40")
+                        .arg(h.HeadSize)));
         if (h.Width == 0 || h.Height == 0)
-            Fail(oavi::OffHeight, "frame size " + std::to_string(h.Width) + " x " +
-                                      std::to_string(h.Height) + " is empty");
+            Fail(oavi::OffHeight,
+                 Tr(QCoreApplication::translate("VideoFile", "frame size %1 x %2 is empty")
+                        .arg(h.Width)
+                        .arg(h.Height)));
         const uint32_t tablesEnd = oavi::ChapterTableStart + oavi::TableEntrySize;
         if (h.SoundOffset < tablesEnd || h.SoundOffset > B.size())
-            Fail(oavi::OffSoundOffset, "sound offset " + std::to_string(h.SoundOffset) +
-                                           " lies outside the file's sections");
+            Fail(oavi::OffSoundOffset,
+                 Tr(QCoreApplication::translate("VideoFile",
+                                                "sound offset %1 lies outside the file's sections")
+                        .arg(h.SoundOffset)));
         F.SoundOffset = h.SoundOffset;
     }
 
@@ -84,9 +104,11 @@ private:
                                  U32(B, oavi::ChapterTableStart + 4)};
         F.Chapters = {chapter};
         if (chapter.Offset < F.SoundOffset || chapter.Offset > B.size())
-            Fail(oavi::ChapterTableStart, "the chapter's frame offset " +
-                                              std::to_string(chapter.Offset) +
-                                              " lies before the sound or past the end of the file");
+            Fail(oavi::ChapterTableStart,
+                 Tr(QCoreApplication::translate("VideoFile",
+                                                "the chapter's frame offset %1 lies before the "
+                                                "sound or past the end of the file")
+                        .arg(chapter.Offset)));
         F.FrameStreamOffset = chapter.Offset;
         F.SoundLength = chapter.Offset - F.SoundOffset;
     }
@@ -100,7 +122,8 @@ private:
                 length = FrameRecordLength(F.Codec, rest);
             } catch (const TDecodeError& e) {
                 Fail(pos + e.Offset(),
-                     "frame record " + std::to_string(F.Records.size()) + ": " + e.what());
+                     Tr(QCoreApplication::translate("VideoFile", "frame record %1: %2")
+                            .arg(QString::number(F.Records.size()), Q(e.what()))));
             }
             if (length == 0)
                 break;
@@ -112,8 +135,9 @@ private:
             } else {
                 const uint8_t type = B[pos + 8];
                 if (B[pos + 6] != oavi::MarkByte || B[pos + 7] != 0x04 || type > 2)
-                    Fail(pos + 6, "frame record " + std::to_string(F.Records.size()) +
-                                      " has no valid frame type");
+                    Fail(pos + 6, Tr(QCoreApplication::translate(
+                                         "VideoFile", "frame record %1 has no valid frame type")
+                                         .arg(F.Records.size())));
                 record.Type = static_cast<TFrameType>(type);
                 record.Unchanged = type == 1 && length == oavi::RecordMinimum;
             }
@@ -125,12 +149,15 @@ private:
             F.Codec == TCodecKind::LM63 ? sizeof oavi::EndMarkJpeg : sizeof oavi::EndMarkDelta;
         F.TextPoolOffset = static_cast<uint32_t>(pos + markLength);
         if (F.Records.size() != F.Head.FrameCount)
-            Fail(oavi::OffFrameCount, "the head counts " + std::to_string(F.Head.FrameCount) +
-                                          " frames, the frame stream holds " +
-                                          std::to_string(F.Records.size()));
+            Fail(oavi::OffFrameCount,
+                 Tr(QCoreApplication::translate(
+                        "VideoFile", "the head counts %1 frames, the frame stream holds %2")
+                        .arg(F.Head.FrameCount)
+                        .arg(F.Records.size())));
         if (F.Codec != TCodecKind::LM63 && F.TextPoolOffset != B.size())
-            Fail(F.TextPoolOffset, std::to_string(B.size() - F.TextPoolOffset) +
-                                       " unexpected bytes after the end mark");
+            Fail(F.TextPoolOffset, Tr(QCoreApplication::translate(
+                                          "VideoFile", "%1 unexpected bytes after the end mark")
+                                          .arg(B.size() - F.TextPoolOffset)));
     }
 
     // Base-frame offsets must be 0 (never patched) or point at a record.
@@ -144,8 +171,11 @@ private:
             const uint32_t at = Start + static_cast<uint32_t>(i * oavi::TableEntrySize);
             TVideoTableEntry entry{U32(B, at), U32(B, at + 4)};
             if (entry.Offset != 0 && F.RecordAt(entry.Offset) < 0)
-                Fail(at, "base frame " + std::to_string(i) + " points at offset " +
-                             std::to_string(entry.Offset) + ", which is not a frame record");
+                Fail(at, Tr(QCoreApplication::translate(
+                                "VideoFile",
+                                "base frame %1 points at offset %2, which is not a frame record")
+                                .arg(i)
+                                .arg(entry.Offset)));
             F.BaseFrames.push_back(entry);
         }
     }
@@ -161,7 +191,8 @@ private:
         while (At < Limit && B[At] != 0)
             text += static_cast<char>(B[At++]);
         if (At >= Limit)
-            Fail(At, "a subtitle text runs past the end of the file");
+            Fail(At, Tr(QCoreApplication::translate(
+                         "VideoFile", "a subtitle text runs past the end of the file")));
         ++At; // its NUL byte
         return GbkToUtf8(text);
     }
@@ -179,8 +210,11 @@ private:
             sub.End = U32(B, at + 4);
             sub.TextOffset = U32(B, at + 8);
             if (sub.TextOffset < F.TextPoolOffset || sub.TextOffset >= B.size())
-                Fail(at + 8, "subtitle " + std::to_string(i) + " has its text at offset " +
-                                 std::to_string(sub.TextOffset) + ", outside the text pool");
+                Fail(at + 8, Tr(QCoreApplication::translate(
+                                    "VideoFile",
+                                    "subtitle %1 has its text at offset %2, outside the text pool")
+                                    .arg(i)
+                                    .arg(sub.TextOffset)));
             uint32_t p = sub.TextOffset;
             const uint32_t limit = static_cast<uint32_t>(B.size());
             sub.FirstLine = ReadText(p, limit);
@@ -194,8 +228,11 @@ private:
         const uint32_t region = F.SoundOffset - start;
         if (F.Codec != TCodecKind::LM63) {
             if (region % oavi::TableEntrySize != 0)
-                Fail(start, "the base-frame table (" + std::to_string(region) +
-                                " bytes up to the sound) is not whole entries");
+                Fail(start, Tr(QCoreApplication::translate(
+                                   "VideoFile",
+                                   "the base-frame table (%1 bytes up to the sound) is not whole "
+                                   "entries")
+                                   .arg(region)));
             ReadBaseFrames(start, region / oavi::TableEntrySize);
             return;
         }
@@ -238,9 +275,10 @@ private:
             ReadSubtitles(subStart, subCount);
             return;
         }
-        Fail(start, "the " + std::to_string(region) +
-                        " bytes between the chapter table and the sound do not form a "
-                        "base-frame table and a subtitle table");
+        Fail(start, Tr(QCoreApplication::translate(
+                           "VideoFile", "the %1 bytes between the chapter table and the sound do "
+                                        "not form a base-frame table and a subtitle table")
+                           .arg(region)));
     }
 
     static std::string Hex(uint32_t v) {
@@ -257,7 +295,8 @@ private:
 
 TVideoFormatError::TVideoFormatError(const std::string& FileName, uint64_t Offset,
                                      const std::string& What)
-    : std::runtime_error(FileName + ": offset " + std::to_string(Offset) + ": " + What),
+    : std::runtime_error(Tr(QCoreApplication::translate("VideoFile", "%1: offset %2: %3")
+                                .arg(Q(FileName), QString::number(Offset), Q(What)))),
       Offset_(Offset) {}
 
 std::string ModelForFormatCode(uint32_t FormatCode) {
@@ -283,9 +322,15 @@ int TVideoFile::RecordAt(uint32_t Offset) const {
 TVideoFile TVideoDecode::Open(const std::string& FileName) {
     // O_NONBLOCK: a FIFO opens without waiting for a writer (and is refused below).
     const int fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
+        const int error = errno;
         throw TVideoFormatError(
-            FileName, 0, std::string("the file cannot be opened (") + std::strerror(errno) + ")");
+            FileName, 0,
+            Tr(error == ENOENT || error == ENOTDIR
+                   ? QCoreApplication::translate("VideoFile", "the file does not exist")
+                   : QCoreApplication::translate("VideoFile", "the file cannot be opened (%1)")
+                         .arg(Q(std::strerror(error)))));
+    }
     struct TCloser {
         int Fd;
         ~TCloser() { ::close(Fd); }
@@ -293,16 +338,19 @@ TVideoFile TVideoDecode::Open(const std::string& FileName) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw TVideoFormatError(FileName, 0,
-                                S_ISDIR(st.st_mode)
-                                    ? "this is a folder, not a device video"
-                                    : "this is not a regular file (a pipe or a device), not a "
-                                      "device video");
+                                Tr(S_ISDIR(st.st_mode)
+                                       ? QCoreApplication::translate(
+                                             "VideoFile", "this is a folder, not a device video")
+                                       : QCoreApplication::translate(
+                                             "VideoFile", "this is not a regular file (a pipe or "
+                                                          "a device), not a device video")));
     const uint64_t size = uint64_t(st.st_size);
     if (size > UINT32_MAX)
         throw TVideoFormatError(FileName, 0,
-                                "the file is " + std::to_string(size) +
-                                    " bytes long, more than a device video can be (its offsets "
-                                    "are 32-bit)");
+                                Tr(QCoreApplication::translate(
+                                       "VideoFile", "the file is %1 bytes long, more than a device "
+                                                    "video can be (its offsets are 32-bit)")
+                                       .arg(size)));
     // The head says how long the file is: a file that is no device video is refused
     // before the rest of it is read.
     auto readAll = [&](uint8_t* Out, size_t Count, uint64_t At) {
@@ -313,7 +361,9 @@ TVideoFile TVideoDecode::Open(const std::string& FileName) {
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                throw TVideoFormatError(FileName, At + done, "the file cannot be read");
+                throw TVideoFormatError(
+                    FileName, At + done,
+                    Tr(QCoreApplication::translate("VideoFile", "the file cannot be read")));
             done += size_t(n);
         }
     };
@@ -321,16 +371,13 @@ TVideoFile TVideoDecode::Open(const std::string& FileName) {
         uint8_t head[oavi::HeadSize];
         readAll(head, sizeof head, 0);
         if (std::memcmp(head, oavi::Magic, 4) != 0)
-            throw TVideoFormatError(FileName, oavi::OffMagic,
-                                    "no \"OAVI\" mark: not a device video");
+            throw TVideoFormatError(FileName, oavi::OffMagic, NoMark());
         const uint32_t stated = uint32_t(head[oavi::OffFileSize]) |
                                 uint32_t(head[oavi::OffFileSize + 1]) << 8 |
                                 uint32_t(head[oavi::OffFileSize + 2]) << 16 |
                                 uint32_t(head[oavi::OffFileSize + 3]) << 24;
         if (stated != size)
-            throw TVideoFormatError(FileName, oavi::OffFileSize,
-                                    "the head gives a file size of " + std::to_string(stated) +
-                                        " bytes, the file has " + std::to_string(size));
+            throw TVideoFormatError(FileName, oavi::OffFileSize, SizeMismatch(stated, size));
     }
     std::vector<uint8_t> bytes(size);
     readAll(bytes.data(), bytes.size(), 0);
@@ -354,7 +401,8 @@ void TVideoDecode::DecodeFrames(const TVideoFile& File,
             decoder.DecodeNext(std::span<const uint8_t>(File.Bytes.data() + r.Offset, r.Length));
         } catch (const TDecodeError& e) {
             throw TVideoFormatError(File.FileName, uint64_t(r.Offset) + e.Offset(),
-                                    "frame " + std::to_string(i) + ": " + e.what());
+                                    Tr(QCoreApplication::translate("VideoFile", "frame %1: %2")
+                                           .arg(QString::number(i), Q(e.what()))));
         }
         OnFrame(i, decoder.Current());
     }

@@ -1,5 +1,6 @@
 #include "container/uWriteChapter.h"
 
+#include "base/Translate.h"
 #include "container/uOaviFormat.h"
 #include "settings/LMSetVideoInfoUnit.h"
 
@@ -52,12 +53,16 @@ void TWriteChapter::SkipRecord(std::istream& Segment, const std::string& Segment
     bool ok = false;
     const uint32_t length = ReadU32(Segment, ok);
     if (!ok || length < lengthAt + 4)
-        throw TEncodeError(SegmentName + ": damaged frame record at offset " +
-                           std::to_string(start) + " (its length cannot be read)");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate(
+                   "Convert", "%1: damaged frame record at offset %2 (its length cannot be read)")
+                   .arg(Q(SegmentName), QString::number(start))));
     Segment.seekg(start + std::streamoff(length));
     if (!Segment)
-        throw TEncodeError(SegmentName + ": frame record at offset " + std::to_string(start) +
-                           " runs past the end of the segment");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate(
+                   "Convert", "%1: frame record at offset %2 runs past the end of the segment")
+                   .arg(Q(SegmentName), QString::number(start))));
 }
 
 void TWriteChapter::PatchKeyFrames(int First, int Last, std::istream& Segment, uint64_t Base,
@@ -65,7 +70,8 @@ void TWriteChapter::PatchKeyFrames(int First, int Last, std::istream& Segment, u
     TOutStream& out = Out();
     const int k = Profile_.GetKeyFrameInterval();
     if (k < 1)
-        throw TEncodeError("base-frame interval below 1");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "base-frame interval below 1")));
     int e = First / k;
     out.Seek(TablePos + uint64_t(oavi::TableEntrySize) * uint64_t(e));
     Segment.clear();

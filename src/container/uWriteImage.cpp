@@ -1,6 +1,7 @@
 #include "container/uWriteImage.h"
 
 #include "base/ProgressSink.h"
+#include "base/Translate.h"
 #include "container/MediaResManagerUnit.h"
 #include "container/uOaviFormat.h"
 #include "container/uWriteBaseFrame.h"
@@ -66,9 +67,11 @@ void TWriteImage::Write() {
     Error_ = nullptr;
     const int k = Profile_.GetKeyFrameInterval();
     if (k < 1)
-        throw TEncodeError(OutputName + ": the base-frame interval is " + std::to_string(k) +
-                           " (frame rate " + std::to_string(Profile_.PlaySpeed) +
-                           "); it must be at least 1");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate(
+                   "Convert",
+                   "%1: the base-frame interval is %2 (frame rate %3); it must be at least 1")
+                   .arg(Q(OutputName), QString::number(k), QString::number(Profile_.PlaySpeed))));
     FrameCount = static_cast<int>(Frames_.Count());
     Job_.ModelName = ModelName_;
     Job_.Quality = Profile_.CompressGrade;
@@ -79,14 +82,18 @@ void TWriteImage::Write() {
     Job_.FrameFile = [this](size_t Index) -> std::string {
         const TMediaResFileItem* item = Frames_.Items(Index);
         if (!item)
-            throw TEncodeError("frame " + std::to_string(Index) + " is not in the frame list");
+            throw TEncodeError(
+                Tr(QCoreApplication::translate("Convert", "frame %1 is not in the frame list")
+                       .arg(Index)));
         return item->FileName;
     };
 
     if (Encoded) {
         if (Encoded->TempFiles.empty() || Encoded->TempFiles.size() != Encoded->Starts.size() ||
             Encoded->Starts.front() != 0)
-            throw TEncodeError(OutputName + ": the encoded segments do not cover the frames");
+            throw TEncodeError(Tr(QCoreApplication::translate(
+                                      "Convert", "%1: the encoded segments do not cover the frames")
+                                      .arg(Q(OutputName))));
         TempFiles = Encoded->TempFiles;
         SegmentStarts = Encoded->Starts;
         Parallel = Encoded->Parallel;
@@ -183,7 +190,10 @@ void TWriteImage::Run() {
     if (Error_)
         std::rethrow_exception(Error_);
     if (!Done)
-        throw TEncodeError(OutputName + ": the frame encoding ended without finishing the file");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate(
+                   "Convert", "%1: the frame encoding ended without finishing the file")
+                   .arg(Q(OutputName))));
 }
 
 void TWriteImage::EncodeDone() {
@@ -197,11 +207,15 @@ void TWriteImage::AppendSegment(size_t Index) {
     const std::string& name = TempFiles[Index];
     std::ifstream segment(name, std::ios::binary);
     if (!segment)
-        throw TEncodeError(name + ": the encoded segment cannot be opened");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: the encoded segment cannot be opened")
+                   .arg(Q(name))));
     std::error_code ec;
     const uint64_t length = fs::file_size(name, ec);
     if (ec)
-        throw TEncodeError(name + ": the encoded segment cannot be read");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: the encoded segment cannot be read")
+                   .arg(Q(name))));
     const int first = SegmentStarts[Index];
     const int last = Index + 1 == TempFiles.size() ? FrameCount - 1 : SegmentStarts[Index + 1] - 1;
     const uint64_t base = out.Size();
@@ -221,7 +235,9 @@ void TWriteImage::AppendSegment(size_t Index) {
             out.Write(buffer.data(), static_cast<size_t>(got));
     }
     if (segment.bad() || out.Size() != base + length)
-        throw TEncodeError(name + ": reading the encoded segment failed");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: reading the encoded segment failed")
+                   .arg(Q(name))));
     segment.close();
     fs::remove(name, ec);
 }

@@ -1,5 +1,6 @@
 #include "container/uWriteSound.h"
 
+#include "base/Translate.h"
 #include "container/uOaviFormat.h"
 #include "container/uWriteFileHead.h"
 
@@ -20,14 +21,18 @@ void TWriteSound::Write() {
         return; // no sound: the video is silent
     const uint64_t length = std::filesystem::file_size(SoundFile_, ec);
     if (ec)
-        throw TEncodeError(SoundFile_ + ": the sound file cannot be read (" + ec.message() + ")");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: the sound file cannot be read (%2)")
+                   .arg(Q(SoundFile_), Q(ec.message()))));
     // Refuse before copying anything: the file could never be described.
     Offset32(out.Size() + length);
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(SoundFile_.c_str(), "rb"),
                                                        &std::fclose);
     if (!in)
-        throw TEncodeError(SoundFile_ + ": the sound file cannot be opened");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: the sound file cannot be opened")
+                   .arg(Q(SoundFile_))));
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const size_t n = std::fread(buffer.data(), 1, buffer.size(), in.get());
@@ -36,7 +41,9 @@ void TWriteSound::Write() {
         }
         if (n < buffer.size()) {
             if (std::ferror(in.get()))
-                throw TEncodeError(SoundFile_ + ": reading the sound file failed");
+                throw TEncodeError(
+                    Tr(QCoreApplication::translate("Convert", "%1: reading the sound file failed")
+                           .arg(Q(SoundFile_))));
             break;
         }
     }

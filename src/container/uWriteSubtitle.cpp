@@ -277,10 +277,14 @@ bool ReadSubtitleLines(const std::string& FileName, std::vector<std::string>& Li
         return false;
     std::ifstream in(FileName, std::ios::binary);
     if (!in)
-        throw TEncodeError(FileName + ": the subtitle file cannot be read");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: the subtitle file cannot be read")
+                   .arg(Q(FileName))));
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad())
-        throw TEncodeError(FileName + ": the subtitle file cannot be read");
+        throw TEncodeError(
+            Tr(QCoreApplication::translate("Convert", "%1: the subtitle file cannot be read")
+                   .arg(Q(FileName))));
     TTextEncoding utf16 = TTextEncoding::Gbk;
     size_t textFrom = 0;
     if (bytes.rfind("\xFF\xFE", 0) == 0) {
@@ -496,43 +500,52 @@ bool TWriteSubtitle::CheckSubtitleFile(const std::string& FileName, std::string*
             *Message = e.what();
         return false;
     }
-    auto fail = [&](const std::string& text) {
+    auto fail = [&](const QString& Text) {
         if (Message)
-            *Message = GbkToUtf8(text);
+            *Message = Tr(Text);
         return false;
     };
+    // A line of the file (GBK) as an argument of a message.
+    auto shown = [](const std::string& Line) { return Q(GbkToUtf8(Line)); };
     if (IsSubRip(lines)) {
         size_t badLine = SIZE_MAX;
         for (const TSubRipEntry& e : ReadSubRip(lines, badLine))
             if (e.Time == TTimeLine::OutOfRange)
-                return fail(Utf8ToGbk("字幕第" + std::to_string(e.TimeLine + 1) + "行错误：") +
-                            Trim(lines[e.TimeLine]) + Utf8ToGbk("时间超出范围！"));
+                return fail(
+                    QCoreApplication::translate("Subtitle", "字幕第%1行错误：%2时间超出范围！")
+                        .arg(QString::number(e.TimeLine + 1), shown(Trim(lines[e.TimeLine]))));
         if (badLine != SIZE_MAX)
-            return fail(Utf8ToGbk("字幕第" + std::to_string(badLine + 1) + "行错误：") +
-                        Trim(lines[badLine]) + Utf8ToGbk("不是标准的时间格式！"));
+            return fail(
+                QCoreApplication::translate("Subtitle", "字幕第%1行错误：%2不是标准的时间格式！")
+                    .arg(QString::number(badLine + 1), shown(Trim(lines[badLine]))));
         return true;
     }
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string line = Trim(lines[i]);
-        const std::string n = std::to_string(i + 1);
+        const QString n = QString::number(i + 1);
         const bool numberLine = i < 3 || (i >= 4 && (i - 4) % 5 == 0);
         const bool timeLine = i >= 4 && (i - 4) % 5 == 1;
         if (numberLine) {
             if (line.empty())
-                return fail(Utf8ToGbk("字幕第" + n + "行位置错误，不能是空行！"));
+                return fail(
+                    QCoreApplication::translate("Subtitle", "字幕第%1行位置错误，不能是空行！")
+                        .arg(n));
             long long value;
             if (!ParseInt(line, value))
-                return fail(Utf8ToGbk("字幕第" + n + "行错误：") + line +
-                            Utf8ToGbk("不是标准的数字格式！"));
+                return fail(QCoreApplication::translate("Subtitle",
+                                                        "字幕第%1行错误：%2不是标准的数字格式！")
+                                .arg(n, shown(line)));
         } else if (timeLine) {
             uint32_t start, end;
             const TTimeLine time = ReadTimeLine(line, start, end);
             if (time == TTimeLine::BadFormat)
-                return fail(Utf8ToGbk("字幕第" + n + "行错误：") + line +
-                            Utf8ToGbk("不是标准的时间格式！"));
+                return fail(QCoreApplication::translate("Subtitle",
+                                                        "字幕第%1行错误：%2不是标准的时间格式！")
+                                .arg(n, shown(line)));
             if (time == TTimeLine::OutOfRange)
-                return fail(Utf8ToGbk("字幕第" + n + "行错误：") + line +
-                            Utf8ToGbk("时间超出范围！"));
+                return fail(
+                    QCoreApplication::translate("Subtitle", "字幕第%1行错误：%2时间超出范围！")
+                        .arg(n, shown(line)));
         }
     }
     return true;

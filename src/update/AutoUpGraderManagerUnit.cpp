@@ -1,5 +1,6 @@
 #include "update/AutoUpGraderManagerUnit.h"
 
+#include "base/Translate.h"
 #include "settings/IniFileUnit.h"
 #include "update/UpGraderInfoFileUnit.h"
 #include "update/UpGraderSettingsUnit.h"
@@ -170,8 +171,10 @@ private:
         Report_.Downloaded = true;
         if (!UpgraderWouldTake(Report_.HandOver)) {
             Report_.Download.Status = TDownloadStatus::NotNewer;
-            Report_.Download.Message = "the server's version " + Report_.HandOver.OfferedVersion +
-                                       " is not newer than " + Report_.HandOver.InstalledVersion;
+            Report_.Download.Message = Tr(
+                QCoreApplication::translate("Update",
+                                            "the server's version %1 is not newer than %2")
+                    .arg(Q(Report_.HandOver.OfferedVersion), Q(Report_.HandOver.InstalledVersion)));
             Owner_.Port_.ShowDownloadResult(Report_.Download);
             End(TCheckOutcome::Accepted);
             return;

@@ -1,5 +1,6 @@
 #include "update/UpGraderDownloadUnit.h"
 
+#include "base/Translate.h"
 #include "update/UpGraderInfoFileUnit.h"
 
 #include <QDir>
@@ -103,17 +104,22 @@ void TPackageDownload::Start(const TUpgradeInfo& Info, const QUrl& InfoUrl, TDon
     const QUrl url(QString::fromStdString(Info.DownloadUrl));
     if (Info.DownloadUrl.empty()) {
         refusal.Status = TDownloadStatus::NoPackage;
-        refusal.Message = InfoUrl.toDisplayString().toStdString() + ": names no package";
+        refusal.Message = Tr(QCoreApplication::translate("Update", "%1: names no package")
+                                 .arg(InfoUrl.toDisplayString()));
     } else if (Info.Sha256.empty()) {
         refusal.Status = TDownloadStatus::NoChecksum;
-        refusal.Message = InfoUrl.toDisplayString().toStdString() + ": gives no valid SHA-256";
+        refusal.Message = Tr(QCoreApplication::translate("Update", "%1: gives no valid SHA-256")
+                                 .arg(InfoUrl.toDisplayString()));
     } else if (InfoUrl.scheme() != QLatin1String("https")) {
         refusal.Status = TDownloadStatus::InsecureInfo;
-        refusal.Message = InfoUrl.toDisplayString().toStdString() +
-                          ": came over plain http, so its checksum cannot be trusted";
+        refusal.Message =
+            Tr(QCoreApplication::translate(
+                   "Update", "%1: came over plain http, so its checksum cannot be trusted")
+                   .arg(InfoUrl.toDisplayString()));
     } else if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
         refusal.Status = TDownloadStatus::NotHttps;
-        refusal.Message = Info.DownloadUrl + ": not an https address";
+        refusal.Message = Tr(QCoreApplication::translate("Update", "%1: not an https address")
+                                 .arg(Q(Info.DownloadUrl)));
     } else {
         FileName_ = PackageNameOf(url);
         std::error_code ec;
@@ -123,7 +129,8 @@ void TPackageDownload::Start(const TUpgradeInfo& Info, const QUrl& InfoUrl, TDon
         if (!Part_->open()) {
             refusal.Status = TDownloadStatus::NotSaved;
             refusal.Message =
-                Folder_ + ": cannot write there (" + Part_->errorString().toStdString() + ")";
+                Tr(QCoreApplication::translate("Update", "%1: cannot write there (%2)")
+                       .arg(Q(Folder_), Part_->errorString()));
             Part_.reset();
         } else {
             Transfer_.Start(
@@ -146,8 +153,10 @@ void TPackageDownload::OnTransferDone(const TTransferResult& Result) {
         result.Message = Result.Message;
     } else if (Hash_.result().toHex().toStdString() != ExpectedSha256_) {
         result.Status = TDownloadStatus::ChecksumMismatch;
-        result.Message = Url_ + ": SHA-256 " + Hash_.result().toHex().toStdString() +
-                         " differs from the " + ExpectedSha256_ + " of the information file";
+        result.Message =
+            Tr(QCoreApplication::translate(
+                   "Update", "%1: SHA-256 %2 differs from the %3 of the information file")
+                   .arg(Q(Url_), QString::fromLatin1(Hash_.result().toHex()), Q(ExpectedSha256_)));
     } else if (!Part_->flush()) {
         result.Status = TDownloadStatus::NotSaved;
         result.Message =
@@ -158,7 +167,8 @@ void TPackageDownload::OnTransferDone(const TTransferResult& Result) {
             MoveToFreeName(Part_->fileName().toStdString(), Folder_, FileName_);
         if (saved.empty()) {
             result.Status = TDownloadStatus::NotSaved;
-            result.Message = (fs::path(Folder_) / FileName_).string() + ": cannot be created";
+            result.Message = Tr(QCoreApplication::translate("Update", "%1: cannot be created")
+                                    .arg(Q((fs::path(Folder_) / FileName_).string())));
         } else {
             Part_->setAutoRemove(false);
             result.Status = TDownloadStatus::Saved;

@@ -1,5 +1,6 @@
 #include "update/UpGraderTransferUnit.h"
 
+#include "base/Translate.h"
 #include "update/UpGraderInfoFileUnit.h"
 
 #include <QMetaObject>
@@ -33,8 +34,8 @@ TNetTransfer::TNetTransfer(QNetworkAccessManager& Manager, TTransferOptions Opti
     Timer_->setSingleShot(true);
     QObject::connect(Timer_.get(), &QTimer::timeout, [this] {
         Fail(TTransferError::TimedOut,
-             "no answer within " + QString::number(Options_.TimeoutMs / 1000.0).toStdString() +
-                 " s");
+             Tr(QCoreApplication::translate("Update", "no answer within %1 s")
+                    .arg(QString::number(Options_.TimeoutMs / 1000.0))));
     });
 }
 
@@ -70,8 +71,11 @@ void TNetTransfer::Start(const QUrl& Url, TDone Done, TDataSink Sink) {
     if (!schemeOk) {
         TTransferResult result;
         result.Error = TTransferError::BadAddress;
-        result.Message = Describe() + (Options_.RequireHttps ? ": not an https address"
-                                                             : ": not an http or https address");
+        result.Message =
+            Tr((Options_.RequireHttps
+                    ? QCoreApplication::translate("Update", "%1: not an https address")
+                    : QCoreApplication::translate("Update", "%1: not an http or https address"))
+                   .arg(Q(Describe())));
         // Done is promised from the event loop, so the caller's state is settled first.
         QTimer::singleShot(0, Timer_.get(), [this, result] { Finish(result); });
         return;
@@ -96,21 +100,23 @@ void TNetTransfer::Start(const QUrl& Url, TDone Done, TDataSink Sink) {
         // it has asked with no error and a meaningless status); a long chain after
         // MaxRedirects hops.
         if (Visited_.contains(target.adjusted(QUrl::NormalizePathSegments))) {
-            Fail(TTransferError::TooManyRedirects, "too many redirects (a loop back to " +
-                                                       target.toDisplayString().toStdString() +
-                                                       ")");
+            Fail(TTransferError::TooManyRedirects,
+                 Tr(QCoreApplication::translate("Update", "too many redirects (a loop back to %1)")
+                        .arg(target.toDisplayString())));
             return;
         }
         if (++Redirects_ > MaxRedirects) {
             Fail(TTransferError::TooManyRedirects,
-                 "too many redirects (more than " + std::to_string(MaxRedirects) +
-                     "; the last to " + target.toDisplayString().toStdString() + ")");
+                 Tr(QCoreApplication::translate("Update",
+                                                "too many redirects (more than %1; the last to %2)")
+                        .arg(QString::number(MaxRedirects), target.toDisplayString())));
             return;
         }
         Visited_.append(target.adjusted(QUrl::NormalizePathSegments));
         if (!IsSafeRedirect(CurrentUrl_, target, Options_.RequireHttps)) {
             Fail(TTransferError::InsecureRedirect,
-                 "refused redirect to " + target.toDisplayString().toStdString());
+                 Tr(QCoreApplication::translate("Update", "refused redirect to %1")
+                        .arg(target.toDisplayString())));
             return;
         }
         CurrentUrl_ = target;
@@ -121,9 +127,11 @@ void TNetTransfer::Start(const QUrl& Url, TDone Done, TDataSink Sink) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool redirect = status >= 300 && status < 400;
         if (!redirect && length.isValid() && length.toLongLong() > Options_.MaxBytes)
-            Fail(TTransferError::TooLarge, "answer of " + std::to_string(length.toLongLong()) +
-                                               " bytes, more than the " +
-                                               std::to_string(Options_.MaxBytes) + " allowed");
+            Fail(TTransferError::TooLarge,
+                 Tr(QCoreApplication::translate("Update",
+                                                "answer of %1 bytes, more than the %2 allowed")
+                        .arg(length.toLongLong())
+                        .arg(qlonglong(Options_.MaxBytes))));
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { OnReadyRead(); });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this] { OnFinished(); });
@@ -151,14 +159,16 @@ void TNetTransfer::OnReadyRead() {
     Received_ += chunk.size();
     if (Received_ > Options_.MaxBytes) {
         Fail(TTransferError::TooLarge,
-             "answer longer than the " + std::to_string(Options_.MaxBytes) + " bytes allowed");
+             Tr(QCoreApplication::translate("Update", "answer longer than the %1 bytes allowed")
+                    .arg(qlonglong(Options_.MaxBytes))));
         return;
     }
     if (!Options_.TimeoutIsTotal)
         Timer_->start(Options_.TimeoutMs);
     if (Sink_) {
         if (!Sink_(chunk))
-            Fail(TTransferError::Refused, "the received data could not be stored");
+            Fail(TTransferError::Refused, Tr(QCoreApplication::translate(
+                                              "Update", "the received data could not be stored")));
     } else {
         Body_.append(chunk);
     }
@@ -177,7 +187,8 @@ void TNetTransfer::OnFinished() {
         result.Message = Describe() + ": " + OwnMessage_;
     } else if (Reply_->error() == QNetworkReply::TooManyRedirectsError) {
         result.Error = TTransferError::TooManyRedirects;
-        result.Message = Describe() + ": too many redirects";
+        result.Message =
+            Tr(QCoreApplication::translate("Update", "%1: too many redirects").arg(Q(Describe())));
     } else if (Reply_->error() == QNetworkReply::InsecureRedirectError) {
         result.Error = TTransferError::InsecureRedirect;
         result.Message = Describe() + ": " + Reply_->errorString().toStdString();
@@ -188,12 +199,14 @@ void TNetTransfer::OnFinished() {
         // Qt may end a chain of redirects early with no error and a status that is no
         // answer (100): the chain led nowhere.
         result.Error = TTransferError::TooManyRedirects;
-        result.Message = Describe() + ": too many redirects (" + std::to_string(Redirects_) +
-                         " followed, the last to " + CurrentUrl_.toDisplayString().toStdString() +
-                         ")";
+        result.Message =
+            Tr(QCoreApplication::translate("Update",
+                                           "%1: too many redirects (%2 followed, the last to %3)")
+                   .arg(Q(Describe()), QString::number(Redirects_), CurrentUrl_.toDisplayString()));
     } else if (status < 200 || status > 299) {
         result.Error = TTransferError::Network;
-        result.Message = Describe() + ": HTTP status " + std::to_string(status);
+        result.Message = Tr(QCoreApplication::translate("Update", "%1: HTTP status %2")
+                                .arg(Q(Describe()), QString::number(status)));
     } else {
         result.Body = std::move(Body_);
     }

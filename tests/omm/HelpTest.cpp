@@ -203,6 +203,16 @@ TEST(OmmLanguage, EveryTextIsInTheLocalesLanguage) {
     ASSERT_TRUE(makeAvi(dir / "clip.avi", "10", 1, AviSound::None));
     const std::string ini = (dir / "s.ini").string();
     const std::string clip = (dir / "clip.avi").string(), missing = (dir / "missing.avi").string();
+    // Files the device-video reader refuses: one that is missing, a few bytes of text, and
+    // a device video cut short.
+    const std::string missingVideo = (dir / "missing.omv").string();
+    const std::string text = (dir / "note.omv").string(), cut = (dir / "cut.omv").string();
+    writeText(text, "not a video");
+    const RunResult made =
+        run(Omm(), {"--quiet", "convert", "--config", ini, "--model", "LM41", clip}, 300000);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    fs::copy_file(dir / "clip.omv", cut);
+    fs::resize_file(cut, fs::file_size(cut) / 2);
     struct CommandRun {
         std::vector<std::string> args;
         int exitCode;
@@ -219,6 +229,13 @@ TEST(OmmLanguage, EveryTextIsInTheLocalesLanguage) {
         {{"thumbnail", clip}, 2},
         {{"convert", "--config", ini, "--model", "LM41", clip, missing}, 1},
         {{"thumbnail", missing, (dir / "out.png").string()}, 1},
+        {{"inspect", missingVideo}, 1},
+        {{"inspect", text}, 1},
+        {{"inspect", cut}, 1},
+        {{"decode", text, "-o", (dir / "frames").string()}, 1},
+        {{"decode", cut, "-o", (dir / "frames").string()}, 1},
+        {{"thumbnail", text, (dir / "note.png").string()}, 1},
+        {{"thumbnail", cut, (dir / "cut.png").string()}, 1},
     };
     const LocaleCase locales[] = {{"zh_CN.UTF-8", true}, {"C", false}, {"en_US.UTF-8", false}};
     for (const CommandRun& c : runs) {
@@ -262,6 +279,18 @@ TEST(OmmLanguage, EveryTextIsInTheLocalesLanguage) {
     EXPECT_TRUE(Contains(zh.err, "用法：omm [--quiet | --verbose] COMMAND")) << zh.err;
     const RunResult en = run(Omm(), {"oflash"}, {"LANG=C", "LC_ALL", "LC_MESSAGES"});
     EXPECT_TRUE(Contains(en.err, "omm: oflash needs at least one SWF file")) << en.err;
+    // The reader's refusal of a file too short for a head, in both languages.
+    const RunResult shortEn = run(Omm(), {"inspect", text}, {"LANG=C", "LC_ALL", "LC_MESSAGES"});
+    EXPECT_TRUE(Contains(shortEn.err, text + ": offset 0: the file is 11 bytes long, shorter "
+                                             "than the 40-byte head"))
+        << shortEn.err;
+    const RunResult shortZh =
+        run(Omm(), {"inspect", text}, {"LANG=zh_CN.UTF-8", "LC_ALL", "LC_MESSAGES"});
+    EXPECT_TRUE(Contains(shortZh.err, text + "：位置 0：文件只有 11 字节，比 40 字节的文件头还短"))
+        << shortZh.err;
+    const RunResult gone =
+        run(Omm(), {"inspect", missingVideo}, {"LANG=zh_CN.UTF-8", "LC_ALL", "LC_MESSAGES"});
+    EXPECT_TRUE(Contains(gone.err, missingVideo + "：位置 0：文件不存在")) << gone.err;
     // The settings key wins over the locale.
     writeText(dir / "en.ini", "[Option]\nLanguage=en\n");
     const RunResult chosen = run(Omm(), {"oflash", "--config", (dir / "en.ini").string()},
