@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float Radius = 3.0f;
@@ -159,6 +163,40 @@ inline uint8_t Resolve(int32_t Sum, const TDivider& D) {
 
 // Both passes are plain integer loops; on processors with AVX2 the compiler's wider
 // vectors run them, with the same results.
+// The three weighted sums of one window (Taps is a multiple of 8). With SSE2 eight taps
+// go at a time: 16-bit products added pairwise into 32 bits. The sums are integers, so
+// they are the very values of adding tap by tap.
+inline void DotTaps3(const int16_t* Wt, const int16_t* B, const int16_t* G, const int16_t* R,
+                     int Taps, int32_t& SB, int32_t& SG, int32_t& SR) {
+#if defined(__SSE2__)
+    __m128i AB = _mm_setzero_si128(), AG = _mm_setzero_si128(), AR = _mm_setzero_si128();
+    for (int K = 0; K < Taps; K += 8) {
+        const __m128i W8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Wt + K));
+        AB = _mm_add_epi32(
+            AB, _mm_madd_epi16(W8, _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + K))));
+        AG = _mm_add_epi32(
+            AG, _mm_madd_epi16(W8, _mm_loadu_si128(reinterpret_cast<const __m128i*>(G + K))));
+        AR = _mm_add_epi32(
+            AR, _mm_madd_epi16(W8, _mm_loadu_si128(reinterpret_cast<const __m128i*>(R + K))));
+    }
+    auto Total = [](__m128i A) {
+        A = _mm_add_epi32(A, _mm_shuffle_epi32(A, _MM_SHUFFLE(1, 0, 3, 2)));
+        A = _mm_add_epi32(A, _mm_shuffle_epi32(A, _MM_SHUFFLE(2, 3, 0, 1)));
+        return int32_t(_mm_cvtsi128_si32(A));
+    };
+    SB = Total(AB);
+    SG = Total(AG);
+    SR = Total(AR);
+#else
+    SB = SG = SR = 0;
+    for (int K = 0; K < Taps; ++K) {
+        SB += int32_t(Wt[K]) * int32_t(B[K]);
+        SG += int32_t(Wt[K]) * int32_t(G[K]);
+        SR += int32_t(Wt[K]) * int32_t(R[K]);
+    }
+#endif
+}
+
 [[gnu::target_clones("avx2", "default")]] void HorizontalPass(const TBitmap& Source, TBitmap& Work,
                                                               const TAxisWeights& Cols,
                                                               std::vector<int16_t>& Channels) {
@@ -169,15 +207,29 @@ inline uint8_t Resolve(int32_t Sum, const TDivider& D) {
     int16_t* Green = Blue + Ext;
     int16_t* Red = Green + Ext;
     const int Taps = Cols.Taps;
-    (void)W;
     for (int Y = 0; Y < H; ++Y) {
         const uint8_t* Src = Source.ScanLine(Y);
-        for (size_t P = 0; P < Ext; ++P) {
-            const uint8_t* Px = Src + size_t(Cols.ExtendedSource[P]) * 3;
-            Blue[P] = Px[0];
-            Green[P] = Px[1];
-            Red[P] = Px[2];
+        // The mirrored pixels on both sides through the index table; the line itself in
+        // one straight pass the compiler turns into vector shuffles.
+        auto Mirrored = [&](size_t From, size_t To) {
+            for (size_t P = From; P < To; ++P) {
+                const uint8_t* Px = Src + size_t(Cols.ExtendedSource[P]) * 3;
+                Blue[P] = Px[0];
+                Green[P] = Px[1];
+                Red[P] = Px[2];
+            }
+        };
+        const size_t Left = size_t(Cols.PadLeft), Line = size_t(W);
+        Mirrored(0, Left);
+        int16_t* LB = Blue + Left;
+        int16_t* LG = Green + Left;
+        int16_t* LR = Red + Left;
+        for (size_t X = 0; X < Line; ++X) {
+            LB[X] = Src[3 * X];
+            LG[X] = Src[3 * X + 1];
+            LR[X] = Src[3 * X + 2];
         }
+        Mirrored(Left + Line, Ext);
         uint8_t* Dst = Work.ScanLine(Y);
         for (int I = 0; I < NW; ++I, Dst += 3) {
             const int16_t* Wt = Cols.Dense.data() + size_t(I) * size_t(Taps);
@@ -186,11 +238,7 @@ inline uint8_t Resolve(int32_t Sum, const TDivider& D) {
             const int16_t* G = Green + F;
             const int16_t* R = Red + F;
             int32_t SB = 0, SG = 0, SR = 0;
-            for (int K = 0; K < Taps; ++K) {
-                SB += int32_t(Wt[K]) * int32_t(B[K]);
-                SG += int32_t(Wt[K]) * int32_t(G[K]);
-                SR += int32_t(Wt[K]) * int32_t(R[K]);
-            }
+            DotTaps3(Wt, B, G, R, Taps, SB, SG, SR);
             const TDivider& D = Cols.Divide[size_t(I)];
             Dst[0] = Resolve(SB, D);
             Dst[1] = Resolve(SG, D);
