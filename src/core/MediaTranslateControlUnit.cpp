@@ -69,6 +69,8 @@ void TMediaTranslateControl::FocusRect() {
 void TMediaTranslateControl::ConvertButtonClicked() {
     switch (ConvertState) {
     case TConvertState::Idle:
+        if (NextPending_)
+            return; // the batch's next file is about to start
         Converted_ = 0;
         if (Batch_.FileCount() == 0 && Player_.MediaKind() != TMediaKind::None) {
             // No batch: the open source itself is converted (live capture for the OAVI
@@ -128,6 +130,9 @@ void TMediaTranslateControl::EndBatch() {
         return;
     BatchActive_ = false;
     ContinuePending_ = false;
+    NextPending_ = false;
+    if (!Running())
+        RestoreControls();
     NextAfterFlashRun_ = false;
     std::string Text =
         Tr(QCoreApplication::translate("Convert", "转换结束：已生成 %1 个文件").arg(Converted_));
@@ -320,10 +325,18 @@ void TMediaTranslateControl::ConvertNext() {
             BatchFailures_.push_back(Failure);
         Window_.ShowWarning(Failure, FailedCaption);
     }
-    Window_.ProcessEvents();
-    if (ShuttingDown_)
-        return;
-    StartConvert();
+    // The next file starts from the event loop, after the window showed it; a stop of the
+    // batch or the window's close in between wins.
+    NextPending_ = true;
+    DisableControls(); // no model or kind switch while the next file settles
+    Window_.AfterSettle([this] {
+        if (ShuttingDown_ || !NextPending_)
+            return;
+        NextPending_ = false;
+        if (BatchStopped_)
+            return EndBatch();
+        StartConvert();
+    });
 }
 
 void TMediaTranslateControl::MediaFinished(bool Value, uint64_t Token) {
@@ -424,6 +437,7 @@ void TMediaTranslateControl::SourceOpened(TConvertKind Kind) {
 void TMediaTranslateControl::Shutdown() {
     ShuttingDown_ = true;
     ContinuePending_ = false;
+    NextPending_ = false;
     if (!Running())
         return;
     ConvertState = TConvertState::Idle;

@@ -55,8 +55,9 @@ public:
     virtual void ShowWarning(const std::string& Text, const std::string& Caption) = 0;
     // Shows the source's header facts after the batch moved to it.
     virtual void RefreshSourceInfo() = 0;
-    // Lets pending window events run once (the player settles on the new source).
-    virtual void ProcessEvents() = 0;
+    // Runs Then from the event loop once the player has had a moment to settle on the
+    // source the batch moved to (the window paints it first); never from inside this call.
+    virtual void AfterSettle(std::function<void()> Then) = 0;
     // Schedules OnMediaEnded(true) through the event loop, so that the call chain that
     // reported the end unwinds first.
     virtual void PostMediaEnded() = 0;
@@ -156,7 +157,7 @@ public:
     void OnMediaEnded(bool FromConversion);
     // A source is converting, or the batch is about to go on with the next one.
     bool BatchBusy() const {
-        return Running() || ContinuePending_ || NextAfterFlashRun_ || FlashRunning_;
+        return Running() || ContinuePending_ || NextPending_ || NextAfterFlashRun_ || FlashRunning_;
     }
     // The token of the conversion now running (0 when none).
     uint64_t RunToken() const { return Token_; }
@@ -205,6 +206,7 @@ private:
     int Converted_ = 0;
     bool ShuttingDown_ = false;
     bool ContinuePending_ = false; // a posted end message may continue the batch
+    bool NextPending_ = false;     // the next file starts once the window settled
     bool FlashRunning_ = false;    // an OFlash run has started and not yet told its end
     bool BatchActive_ = false;     // the convert command started a walk of the list
     bool BatchStopped_ = false;    // the author stopped the whole batch

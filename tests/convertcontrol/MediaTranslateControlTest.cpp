@@ -41,7 +41,18 @@ struct FakeWindow : TConvertWindowPort {
         Warnings.push_back(Caption + "|" + Text);
     }
     void RefreshSourceInfo() override {}
-    void ProcessEvents() override {}
+    // Runs Then at once, or holds it while HoldSettle is set (the window's moment between
+    // showing the next file and starting it).
+    bool HoldSettle = false;
+    std::vector<std::function<void()>> Settling;
+    void AfterSettle(std::function<void()> Then) override {
+        if (HoldSettle)
+            Settling.push_back(std::move(Then));
+        else
+            Then();
+    }
+    std::vector<std::string> Ends;
+    void AnnounceEnd(const std::string& Text) override { Ends.push_back(Text); }
     void PostMediaEnded() override { ++Posted; }
 };
 
@@ -185,6 +196,41 @@ TEST(MediaTranslateControl, StoppingTheSecondOfThreeStartsTheThirdAndIgnoresItsL
     EXPECT_TRUE(R.Window.Warnings.empty());
     R.FinishCurrent();
     EXPECT_EQ(R.Oavi.Stopped, (std::vector<int>{0, 1, 2}));
+}
+
+// Between two files the window shows the next one before it starts it; a stop of the
+// batch or the window's close in that moment ends the batch there and starts nothing.
+TEST(MediaTranslateControl, AStopWhileTheNextFileSettlesStartsNothing) {
+    enum class Then { Continue, StopBatch, Close };
+    for (Then What : {Then::Continue, Then::StopBatch, Then::Close}) {
+        SCOPED_TRACE(int(What));
+        Rig R(3);
+        R.Control.ConvertButtonClicked();
+        R.Window.HoldSettle = true;
+        R.FinishCurrent();
+        ASSERT_EQ(R.Window.Settling.size(), 1u);
+        EXPECT_EQ(R.Oavi.Started, (std::vector<int>{0}));
+        EXPECT_TRUE(R.Control.BatchBusy());
+        EXPECT_FALSE(R.Window.Controls[TConvertControl::ModelCombo]) << "locked while settling";
+        if (What == Then::StopBatch)
+            R.Control.StopBatchClicked();
+        else if (What == Then::Close)
+            R.Control.Shutdown();
+        for (auto& Settled : R.Window.Settling)
+            Settled();
+        if (What == Then::Continue) {
+            EXPECT_EQ(R.Oavi.Started, (std::vector<int>{0, 1}));
+            EXPECT_EQ(R.Control.ConvertState, TConvertState::Running);
+            continue;
+        }
+        EXPECT_EQ(R.Oavi.Started, (std::vector<int>{0}));
+        EXPECT_FALSE(R.Control.BatchBusy());
+        EXPECT_NE(R.Control.ConvertState, TConvertState::Running);
+        EXPECT_EQ(R.Window.Ends.size(), What == Then::StopBatch ? 1u : 0u);
+        if (What == Then::StopBatch) {
+            EXPECT_TRUE(R.Window.Controls[TConvertControl::ModelCombo]) << "given back at the end";
+        }
+    }
 }
 
 TEST(MediaTranslateControl, FailuresAreShownAndTheBatchGoesOn) {

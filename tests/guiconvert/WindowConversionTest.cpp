@@ -119,6 +119,8 @@ TEST(WindowConversion, ABatchOfTwoAvisBecomesTwoDeviceVideosWithProgressShown) {
     MakeAvi(R.Dir / "a.avi", 2);
     MakeAvi(R.Dir / "b.avi", 2);
     R.Window->Action("acConvert")->trigger();
+    // The first file starts once the window has shown it, from the event loop.
+    RunEventsUntil([&R] { return R.Control().ConvertState == TConvertState::Running; }, 5000);
     EXPECT_EQ(R.Control().ConvertState, TConvertState::Running);
     EXPECT_FALSE(R.Window->cmbLMSet->isEnabled()) << "the model is locked while converting";
     EXPECT_EQ(R.Window->tlbtnConvert->defaultAction(), R.Window->Action("acPauseConvert"));

@@ -66,6 +66,16 @@ struct Window {
     }
     ~Window() { Conversions.reset(); }
     TMediaTranslateControl& Control() { return Conversions->Service().Control(); }
+    // A listed file starts once the window has shown it, from the event loop.
+    bool StartsRunning() {
+        return WaitFor([this] { return Control().ConvertState == TConvertState::Running; }, 5000);
+    }
+    std::string BoxesText() const {
+        std::string Text;
+        for (const auto& B : Boxes)
+            Text += B + "\n";
+        return Text;
+    }
     void List(const std::vector<fs::path>& Files) {
         auto& Profile = *Form.Root().PublicConst->LMSet->VideoInfo;
         Profile.FileList.clear();
@@ -139,7 +149,7 @@ TEST(WindowEndToEnd, CapturesAFlashMovieLiveWithItsSound) {
     W.List({Dir / "movie.swf"});
     ASSERT_EQ(W.Playback.MediaKind(), 0);
     W.Form.Action("acConvert")->trigger();
-    ASSERT_EQ(W.Control().ConvertState, TConvertState::Running) << W.Boxes.front();
+    ASSERT_TRUE(W.StartsRunning()) << W.BoxesText();
     EXPECT_TRUE(W.Conversions->Service().Oavi().CanPause());
     WaitFor([] { return false; }, 2500);
     Screenshot(&W.Form, "window_live_capture");
@@ -208,7 +218,7 @@ TEST(WindowEndToEnd, ALiveCaptureEndsAtTheMoviesLastFrame) {
     Window W(Dir / "OndrelMediaMaker.ini");
     W.List({Dir / "short.swf"});
     W.Form.Action("acConvert")->trigger();
-    ASSERT_EQ(W.Control().ConvertState, TConvertState::Running) << W.Boxes.front();
+    ASSERT_TRUE(W.StartsRunning()) << W.BoxesText();
     ASSERT_TRUE(WaitFor([&] { return !W.Control().BatchBusy(); }, 20000))
         << "the capture did not end at the movie's end";
     const auto Video = TVideoDecode::Open((Dir / "short.ovi").string());
@@ -225,7 +235,7 @@ TEST(WindowEndToEnd, AnOFlashRunWritesCoursewareForTheChosenModel) {
     FlashWindow W(Dir / "OndrelMediaMaker.ini", "LM17");
     W.List({Dir / "lesson.swf"});
     W.Form.Action("acConvert")->trigger();
-    ASSERT_EQ(W.Control().ConvertState, TConvertState::Running) << W.Boxes.front();
+    ASSERT_TRUE(W.StartsRunning()) << W.BoxesText();
     // The run goes on from the window's own event loop: stop is usable while it samples.
     EXPECT_TRUE(W.Form.Action("acStopConvert")->isEnabled());
     ASSERT_TRUE(WaitFor([&] { return !W.Control().BatchBusy(); }, 60000));
@@ -252,7 +262,7 @@ TEST(WindowEndToEnd, StoppingAnOFlashRunEndsItAtOnceAndKeepsWhatWasSampled) {
     FlashWindow W(Dir / "OndrelMediaMaker.ini", "LM63");
     W.List({Dir / "lesson.swf"});
     W.Form.Action("acConvert")->trigger();
-    ASSERT_EQ(W.Control().ConvertState, TConvertState::Running) << W.Boxes.front();
+    ASSERT_TRUE(W.StartsRunning()) << W.BoxesText();
     WaitFor([] { return false; }, 3000);
     ASSERT_TRUE(W.Form.Action("acStopConvert")->isEnabled());
     QElapsedTimer Stopping;
@@ -280,7 +290,7 @@ TEST(WindowEndToEnd, PausingAnOFlashRunHoldsItsSampling) {
     FlashWindow W(Dir / "OndrelMediaMaker.ini", "LM63");
     W.List({Dir / "lesson.swf"});
     W.Form.Action("acConvert")->trigger();
-    ASSERT_EQ(W.Control().ConvertState, TConvertState::Running) << W.Boxes.front();
+    ASSERT_TRUE(W.StartsRunning()) << W.BoxesText();
     WaitFor([] { return false; }, 1500);
     W.Form.Action("acPauseConvert")->trigger();
     EXPECT_EQ(W.Control().ConvertState, TConvertState::Paused);

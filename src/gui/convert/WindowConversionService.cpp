@@ -26,6 +26,7 @@
 #include <QMetaObject>
 #include <QSpinBox>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtGlobal>
@@ -409,9 +410,8 @@ void TWindowConversionService::RefreshSourceInfo() {
     Parts_.Root.PublicConst->SystemParameter->GetCurrentFile();
 }
 
-void TWindowConversionService::ProcessEvents() {
-    QThread::msleep(100);
-    QApplication::processEvents();
+void TWindowConversionService::AfterSettle(std::function<void()> Then) {
+    QTimer::singleShot(SettleMs, this, std::move(Then));
 }
 
 void TWindowConversionService::PostMediaEnded() {

@@ -77,7 +77,8 @@ private:
     void FocusSamplingRect() override;
     void ShowWarning(const std::string& Text, const std::string& Caption) override;
     void RefreshSourceInfo() override;
-    void ProcessEvents() override;
+    void AfterSettle(std::function<void()> Then) override;
+    static constexpr int SettleMs = 100;
     void PostMediaEnded() override;
     void AnnounceEnd(const std::string& Text) override;
     // ---- batch port ---------------------------------------------------------------
