@@ -256,3 +256,75 @@ INSTANTIATE_TEST_SUITE_P(
                                  {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.5f, 0},
                                  QColor(255, 128, 128)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// PlaceObject3 of a new character with the fields that follow the blend mode: flags
+// HasCharacter (0x02); flags2 HasOpaqueBackground (0x40) | HasVisible (0x20) |
+// HasCacheAsBitmap (0x04) | HasBlendMode (0x02); depth; id; blend mode 0 (normal); the
+// bitmap cache byte; the visibility byte; the background's RGBA.
+std::vector<uint8_t> Place3Shown(uint16_t id, uint16_t depth, uint8_t visible, uint32_t rgba) {
+    return {0x02,
+            0x66,
+            static_cast<uint8_t>(depth),
+            static_cast<uint8_t>(depth >> 8),
+            static_cast<uint8_t>(id),
+            static_cast<uint8_t>(id >> 8),
+            0x00,
+            0x01,
+            visible,
+            static_cast<uint8_t>(rgba >> 24),
+            static_cast<uint8_t>(rgba >> 16),
+            static_cast<uint8_t>(rgba >> 8),
+            static_cast<uint8_t>(rgba)};
+}
+
+} // namespace
+
+TEST(SwfPlace3, VisibilityAndOpaqueBackgroundAreReadAfterTheBitmapCacheByte) {
+    SwfPlaceObject place = Parse(Place3Shown(7, 3, 0, 0x11223380));
+    EXPECT_FALSE(place.damaged);
+    EXPECT_EQ(place.id, 7);
+    ASSERT_TRUE(place.blend);
+    EXPECT_EQ(*place.blend, SwfBlendMode::Normal);
+    ASSERT_TRUE(place.visible);
+    EXPECT_FALSE(*place.visible);
+    ASSERT_TRUE(place.background);
+    EXPECT_EQ(*place.background, (SwfRgba{0x11, 0x22, 0x33, 0x80}));
+    // Cut inside the colour: the tag is damaged and no background is taken from it.
+    auto cut = Place3Shown(7, 3, 1, 0x11223380);
+    cut.resize(cut.size() - 2);
+    SwfPlaceObject damaged = Parse(cut);
+    EXPECT_TRUE(damaged.damaged);
+    EXPECT_FALSE(damaged.background);
+}
+
+// A sprite of two small squares at opposite corners, placed with an opaque background:
+// the colour fills its bounds between the squares; the same sprite placed invisible
+// shows nothing at all.
+TEST(SwfPlace3, AnOpaqueBackgroundFillsTheBoundsAndAnInvisibleObjectIsNotDrawn) {
+    for (uint8_t visible : {uint8_t(1), uint8_t(0)}) {
+        SwfTestWriter w(100, 100);
+        w.Background(0xFFFFFF);
+        uint16_t topLeft = w.Rect(20 * Twips, 20 * Twips, 10 * Twips, 10 * Twips, Blue);
+        uint16_t bottomRight = w.Rect(70 * Twips, 70 * Twips, 10 * Twips, 10 * Twips, Blue);
+        uint16_t sprite = w.BeginSprite();
+        w.Place(topLeft, 1);
+        w.Place(bottomRight, 2);
+        w.ShowFrame();
+        w.EndSprite();
+        w.Tag(TagPlaceObject3Code, Place3Shown(sprite, 1, visible, 0x30C040FF));
+        w.ShowFrame();
+        QImage image = Draw(w);
+        if (visible) {
+            EXPECT_PIXEL(image, 25, 25, Qt::blue);
+            EXPECT_PIXEL(image, 50, 50, QColor(0x30, 0xC0, 0x40)); // between the squares
+            EXPECT_PIXEL(image, 75, 75, Qt::blue);
+        } else {
+            EXPECT_PIXEL(image, 25, 25, Qt::white);
+            EXPECT_PIXEL(image, 50, 50, Qt::white);
+        }
+        EXPECT_PIXEL(image, 10, 10, Qt::white); // outside the bounds
+        EXPECT_PIXEL(image, 90, 90, Qt::white);
+    }
+}

@@ -20,8 +20,11 @@ enum PlaceFlag : uint8_t {
 enum Place3Flag : uint8_t {
     Place3HasFilterList = 0x01,
     Place3HasBlendMode = 0x02,
+    Place3HasCacheAsBitmap = 0x04,
     Place3HasClassName = 0x08,
     Place3HasImage = 0x10,
+    Place3HasVisible = 0x20,
+    Place3HasOpaqueBackground = 0x40,
 };
 
 // FILTER's type byte.
@@ -126,6 +129,22 @@ SwfPlaceObject ParsePlaceObject(const SwfTag& tag) {
             uint8_t mode = r.U8();
             if (!r.Overrun())
                 place.blend = BlendModeOf(mode);
+        }
+        if (!place.damaged) {
+            // Then the bitmap cache byte (the picture is drawn the same either way), the
+            // visibility byte and the opaque background's RGBA.
+            if (flags2 & Place3HasCacheAsBitmap)
+                r.U8();
+            if (flags2 & Place3HasVisible) {
+                const uint8_t visible = r.U8();
+                if (!r.Overrun())
+                    place.visible = visible != 0;
+            }
+            if (flags2 & Place3HasOpaqueBackground) {
+                const SwfRgba colour = ReadRgba(r);
+                if (!r.Overrun())
+                    place.background = colour;
+            }
         }
     }
     place.damaged = place.damaged || r.Overrun();

@@ -49,7 +49,9 @@ struct SwfPlaceObject {
     // The colour-matrix filters of a PlaceObject3's filter list, in order (present when
     // the tag has a list; the other kinds of filter are not drawn).
     std::optional<std::vector<SwfColorMatrix>> colorMatrices;
-    bool damaged = false; // the tag ended before its fields did
+    std::optional<bool> visible;       // PlaceObject3 only: false hides the object
+    std::optional<SwfRgba> background; // PlaceObject3 only: opaque background colour
+    bool damaged = false;              // the tag ended before its fields did
 };
 SwfPlaceObject ParsePlaceObject(const SwfTag& tag);
 

@@ -192,6 +192,8 @@ void SwfRenderer::DrawObject(QPainter& p, const DisplayObject& obj, const QTrans
                              const SwfColorTransform& parentCx, int nesting) {
     if (!obj.def)
         return;
+    if (!obj.visible)
+        return;
     QTransform m = ToQt(obj.matrix) * parent;
     SwfColorTransform cx = parentCx.After(obj.cx);
     if (cx.mult[3] <= 0 && cx.add[3] <= 0)
@@ -202,8 +204,25 @@ void SwfRenderer::DrawObject(QPainter& p, const DisplayObject& obj, const QTrans
         DrawBlended(p, obj, m, cx, nesting);
 }
 
+void SwfRenderer::DrawBackground(QPainter& p, const DisplayObject& obj, const QTransform& m,
+                                 const SwfColorTransform& cx, int nesting) {
+    // The object's own bounds, turned and scaled with it, filled with the colour at full
+    // opacity (the colour transform still tints it, as it tints the object).
+    const QRectF bounds = ClipPath(obj, QTransform(), nesting).boundingRect();
+    if (bounds.isEmpty())
+        return;
+    SwfRgba colour = *obj.background;
+    colour.a = 255;
+    QPainterPath area;
+    area.addPolygon(m.map(QPolygonF(bounds)));
+    area.closeSubpath();
+    p.fillPath(area, ToQt(cx.Apply(colour)));
+}
+
 void SwfRenderer::DrawContent(QPainter& p, const DisplayObject& obj, const QTransform& m,
                               const SwfColorTransform& cx, int nesting) {
+    if (obj.background)
+        DrawBackground(p, obj, m, cx, nesting);
     switch (obj.def->code) {
     case TagDefineShape:
     case TagDefineShape2:

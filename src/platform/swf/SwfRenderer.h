@@ -41,6 +41,8 @@ private:
     void DrawObject(QPainter& p, const DisplayObject& obj, const QTransform& m,
                     const SwfColorTransform& cx, int nesting);
     // The object's own picture, whatever its blend mode.
+    void DrawBackground(QPainter& p, const DisplayObject& obj, const QTransform& m,
+                        const SwfColorTransform& cx, int nesting);
     void DrawContent(QPainter& p, const DisplayObject& obj, const QTransform& m,
                      const SwfColorTransform& cx, int nesting);
     // An object with a blend mode other than normal or with filters: drawn into a layer

@@ -413,6 +413,10 @@ void SwfStage::Place(const std::shared_ptr<Instance>& inst, const SwfTag& tag,
             obj.blend = *place.blend;
         if (place.colorMatrices)
             obj.colorMatrices = *place.colorMatrices;
+        if (place.visible)
+            obj.visible = *place.visible;
+        if (place.background)
+            obj.background = *place.background;
     };
     if (!place.id) {
         if (it == inst->list.end())
@@ -433,6 +437,8 @@ void SwfStage::Place(const std::shared_ptr<Instance>& inst, const SwfTag& tag,
         obj.clipDepth = it->second.clipDepth;
         obj.blend = it->second.blend;
         obj.colorMatrices = it->second.colorMatrices;
+        obj.visible = it->second.visible;
+        obj.background = it->second.background;
         obj.name = it->second.name;
     }
     obj.depth = depth;

@@ -58,6 +58,9 @@ public:
         uint16_t clipDepth = 0;
         SwfBlendMode blend = SwfBlendMode::Normal;
         std::vector<SwfColorMatrix> colorMatrices; // filters, applied in order
+        bool visible = true;
+        // Filled behind the object over its bounds (its picture is then opaque there).
+        std::optional<SwfRgba> background;
         std::string name;
         std::shared_ptr<Instance> sprite;
     };
