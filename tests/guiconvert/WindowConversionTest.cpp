@@ -344,3 +344,34 @@ TEST(WindowConversion, EachSettingReachesTheWrittenDeviceVideo) {
         Case.Check(R.Dir / "lesson.ovi", R.Dir.path());
     }
 }
+
+// A teacher's phone video: an MP4 with AAC sound and a SubRip file beside it as subtitle
+// editors write it (no header, UTF-8 with a byte-order mark, a tag) becomes an LM63
+// device video with its sound and both subtitles, from the window's batch.
+TEST(WindowConversion, AnMp4WithASubRipFileBecomesAnLM63VideoWithSubtitles) {
+    Rig R({"lesson.mp4"});
+    ASSERT_TRUE(
+        omm::test::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=640x360:rate=30", "-f", "lavfi", "-i",
+                           "sine=frequency=440", "-t", "3", "-c:v", "libx264", "-pix_fmt",
+                           "yuv420p", "-c:a", "aac", (R.Dir / "lesson.mp4").string()}));
+    omm::test::writeText(R.Dir / "lesson.srt", "\xEF\xBB\xBF"
+                                               "1\r\n00:00:00,200 --> 00:00:01,000\r\n"
+                                               "<i>第一句</i>\r\n\r\n"
+                                               "2\r\n00:00:01,500 --> 00:00:02,500\r\n"
+                                               "第二句\r\n\r\n");
+    auto& Profile = *R.Window->Root().PublicConst->LMSet->VideoInfo;
+    Profile.FileList[0] = TMediaFileItem::ForFile((R.Dir / "lesson.mp4").string());
+    ASSERT_TRUE(Profile.FileList[0].HasSrt);
+    R.Window->Action("acConvert")->trigger();
+    R.RunBatch(180000);
+    ASSERT_EQ(R.Boxes.size(), 1u);
+    EXPECT_EQ(R.Boxes[0], "转换结束|转换结束：已生成 1 个文件");
+    const auto Video = TVideoDecode::Open((R.Dir / "lesson.ovi").string());
+    EXPECT_EQ(Video.ModelName, "LM63");
+    EXPECT_GE(Video.Records.size(), 29u);
+    EXPECT_GT(Video.SoundLength, 0u);
+    ASSERT_EQ(Video.Subtitles.size(), 2u);
+    EXPECT_EQ(Video.Subtitles[0].FirstLine, "第一句");
+    EXPECT_EQ(Video.Subtitles[1].FirstLine, "第二句");
+    EXPECT_EQ(Video.Subtitles[1].Start, 1500u);
+}
