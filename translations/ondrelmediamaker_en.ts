@@ -612,7 +612,7 @@
     <name>File</name>
     <message>
         <location filename="../src/codec/uBitmap.cpp" line="+17"/>
-        <location filename="../src/codec/uStream.cpp" line="+182"/>
+        <location filename="../src/codec/uStream.cpp" line="+181"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
@@ -682,7 +682,7 @@
         <translation>truncated BMP file (%1 bytes, pixel data needs %2)</translation>
     </message>
     <message>
-        <location filename="../src/codec/uStream.cpp" line="-128"/>
+        <location filename="../src/codec/uStream.cpp" line="-127"/>
         <source>memory stream: seek to %1 beyond its end (%2 bytes)</source>
         <translation>memory stream: seek to %1 beyond its end (%2 bytes)</translation>
     </message>
@@ -702,7 +702,7 @@
         <translation>%1: %2 (%3)</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+7"/>
         <source>%1: write after the file was closed</source>
         <translation>%1: write after the file was closed</translation>
     </message>
@@ -747,7 +747,7 @@
         <translation>cannot complete writing (%1)</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+17"/>
         <source>%1: cannot open the file (%2)</source>
         <translation>%1: cannot open the file (%2)</translation>
     </message>
@@ -838,12 +838,12 @@ Sound: %3</translation>
         <translation>%1: empty picture (%2 x %3)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
         <source>%1: frame of %2 x %3 = %4 pixels is larger than the %5 pixels this format can address</source>
         <translation>%1: frame of %2 x %3 = %4 pixels is larger than the %5 pixels this format can address</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+7"/>
         <source>%1: frame size %2 x %3 differs from the previous frame&apos;s %4 x %5</source>
         <translation>%1: frame size %2 x %3 differs from the previous frame&apos;s %4 x %5</translation>
     </message>
@@ -1006,12 +1006,12 @@ Sound: %3</translation>
         <translation>JPEG picture of %1 x %2 instead of the frame size %3 x %4</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>%1 (at byte %2)</source>
         <translation>%1 (at byte %2)</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>the frame stream ends inside a record length</source>
         <translation>the frame stream ends inside a record length</translation>
     </message>

@@ -612,7 +612,7 @@
     <name>File</name>
     <message>
         <location filename="../src/codec/uBitmap.cpp" line="+17"/>
-        <location filename="../src/codec/uStream.cpp" line="+182"/>
+        <location filename="../src/codec/uStream.cpp" line="+181"/>
         <source>%1: %2</source>
         <translation>%1：%2</translation>
     </message>
@@ -682,7 +682,7 @@
         <translation>BMP 文件不完整（%1 字节，像素数据需要 %2 字节）</translation>
     </message>
     <message>
-        <location filename="../src/codec/uStream.cpp" line="-128"/>
+        <location filename="../src/codec/uStream.cpp" line="-127"/>
         <source>memory stream: seek to %1 beyond its end (%2 bytes)</source>
         <translation>内存数据：位置 %1 超出了末尾（共 %2 字节）</translation>
     </message>
@@ -702,7 +702,7 @@
         <translation>%1：%2（%3）</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+7"/>
         <source>%1: write after the file was closed</source>
         <translation>%1：文件关闭后不能再写入</translation>
     </message>
@@ -747,7 +747,7 @@
         <translation>无法完成写入（%1）</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+17"/>
         <source>%1: cannot open the file (%2)</source>
         <translation>%1：无法打开文件（%2）</translation>
     </message>
@@ -838,12 +838,12 @@
         <translation>%1：图片为空（%2×%3）</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
         <source>%1: frame of %2 x %3 = %4 pixels is larger than the %5 pixels this format can address</source>
         <translation>%1：%2×%3 = %4 像素的帧超过了此格式可寻址的 %5 像素</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+7"/>
         <source>%1: frame size %2 x %3 differs from the previous frame&apos;s %4 x %5</source>
         <translation>%1：帧大小 %2×%3 与上一帧的 %4×%5 不同</translation>
     </message>
@@ -1006,12 +1006,12 @@
         <translation>JPEG 图片为 %1×%2，而不是帧大小 %3×%4</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>%1 (at byte %2)</source>
         <translation>%1（位于第 %2 字节）</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>the frame stream ends inside a record length</source>
         <translation>帧数据在记录长度中途结束</translation>
     </message>

@@ -14,7 +14,7 @@ constexpr uint32_t BiRgb = 0;
 constexpr uint32_t BiBitfields = 3;
 
 [[noreturn]] void Fail(const std::string& Name, const std::string& What) {
-    throw TBitmapError(Tr(QCoreApplication::translate("File", "%1: %2").arg(Q(Name)).arg(Q(What))));
+    throw TBitmapError(Tr(QCoreApplication::translate("File", "%1: %2").arg(Q(Name), Q(What))));
 }
 
 uint8_t Widen5(unsigned V) {

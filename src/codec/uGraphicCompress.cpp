@@ -42,30 +42,24 @@ void TGraphicCompress::CompressFrame(const TBitmap& Picture, const std::string& 
     if (W <= 0 || H <= 0)
         throw TCodecError(
             Tr(QCoreApplication::translate("FrameCompressor", "%1: empty picture (%2 x %3)")
-                   .arg(Q(Where))
-                   .arg(W)
-                   .arg(H)));
+                   .arg(Q(Where), QString::number(W), QString::number(H))));
     // Delta records address pixels with a one-byte block number; anything larger could
     // only be written with wrong addresses, so it is refused before a byte is written.
     if (int64_t(W) * H > MaxFramePixels)
-        throw TCodecError(Tr(QCoreApplication::translate(
-                                 "FrameCompressor", "%1: frame of %2 x %3 = %4 pixels is larger "
-                                                    "than the %5 pixels this format can address")
-                                 .arg(Q(Where))
-                                 .arg(W)
-                                 .arg(H)
-                                 .arg(qint64(W) * H)
-                                 .arg(qint64(MaxFramePixels))));
+        throw TCodecError(
+            Tr(QCoreApplication::translate("FrameCompressor",
+                                           "%1: frame of %2 x %3 = %4 pixels is larger "
+                                           "than the %5 pixels this format can address")
+                   .arg(Q(Where), QString::number(W), QString::number(H),
+                        QString::number(qint64(W) * H), QString::number(qint64(MaxFramePixels)))));
     const bool Key = (FrameIndex + 1) % (KeyInterval == 0 ? 1 : KeyInterval) == 0;
     if (!Key && (PrevBitmap_.Width() != W || PrevBitmap_.Height() != H))
         throw TCodecError(Tr(QCoreApplication::translate(
                                  "FrameCompressor",
                                  "%1: frame size %2 x %3 differs from the previous frame's %4 x %5")
-                                 .arg(Q(Where))
-                                 .arg(W)
-                                 .arg(H)
-                                 .arg(PrevBitmap_.Width())
-                                 .arg(PrevBitmap_.Height())));
+                                 .arg(Q(Where), QString::number(W), QString::number(H),
+                                      QString::number(PrevBitmap_.Width()),
+                                      QString::number(PrevBitmap_.Height()))));
     TOutStream& S = Out();
 
     TGraphicCompressBase::CompressFrame(*Pic, SourceFile);

@@ -261,8 +261,8 @@ void DecodeLM63(std::span<const uint8_t> Record, int Width, int Height, TBitmap&
 } // namespace
 
 TDecodeError::TDecodeError(const std::string& What, size_t Offset)
-    : std::runtime_error(Tr(
-          QCoreApplication::translate("FrameRecord", "%1 (at byte %2)").arg(Q(What)).arg(Offset))),
+    : std::runtime_error(Tr(QCoreApplication::translate("FrameRecord", "%1 (at byte %2)")
+                                .arg(Q(What), QString::number(Offset)))),
       Offset_(Offset) {}
 
 std::optional<TCodecKind> CodecForModel(std::string_view ModelName) {

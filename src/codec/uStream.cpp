@@ -93,9 +93,7 @@ TFileOutStream::~TFileOutStream() {
 
 void TFileOutStream::Fail(const std::string& What) const {
     throw TStreamError(Tr(QCoreApplication::translate("File", "%1: %2 (%3)")
-                              .arg(Q(FileName_.string()))
-                              .arg(Q(What))
-                              .arg(Q(SystemReason()))));
+                              .arg(Q(FileName_.string()), Q(What), Q(SystemReason()))));
 }
 
 void TFileOutStream::Write(const void* Data, size_t Count) {
@@ -179,9 +177,8 @@ void WriteWholeFile(const std::filesystem::path& FileName, const void* Data, siz
         if (Known && ::stat(FileName.c_str(), &Now) == 0 && Now.st_dev == Mine.st_dev &&
             Now.st_ino == Mine.st_ino)
             ::unlink(FileName.c_str());
-        throw TStreamError(Tr(QCoreApplication::translate("File", "%1: %2")
-                                  .arg(Q(FileName.string()))
-                                  .arg(Q(Failure))));
+        throw TStreamError(Tr(
+            QCoreApplication::translate("File", "%1: %2").arg(Q(FileName.string()), Q(Failure))));
     }
 }
 

@@ -36,9 +36,7 @@ void EncodeFrameRange(const TGraphicEncodeJob& Job, int First, int Last,
             // The message of a bitmap error names the file already; say which frame too.
             throw std::runtime_error(
                 Tr(QCoreApplication::translate("FrameCompressor", "frame %1 (%2): %3")
-                       .arg(c)
-                       .arg(Q(file))
-                       .arg(Q(e.what()))));
+                       .arg(QString::number(c), Q(file), Q(e.what()))));
         }
         if (ProgressStep > 0 && c % ProgressStep == 0 && Job.StepProgress)
             Job.StepProgress();
