@@ -611,12 +611,78 @@
 <context>
     <name>File</name>
     <message>
-        <location filename="../src/codec/uBitmap.cpp" line="+40"/>
+        <location filename="../src/codec/uBitmap.cpp" line="+17"/>
+        <location filename="../src/codec/uStream.cpp" line="+181"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>picture size %1 x %2 is out of range</source>
         <translation>picture size %1 x %2 is out of range</translation>
     </message>
     <message>
-        <location filename="../src/codec/uStream.cpp" line="+54"/>
+        <location line="+47"/>
+        <source>not a BMP file (no &quot;BM&quot; signature)</source>
+        <translation>not a BMP file (no &quot;BM&quot; signature)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>truncated BMP file (%1 bytes, no header)</source>
+        <translation>truncated BMP file (%1 bytes, no header)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>unsupported BMP header of %1 bytes</source>
+        <translation>unsupported BMP header of %1 bytes</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>truncated BMP file (%1 bytes, header incomplete)</source>
+        <translation>truncated BMP file (%1 bytes, header incomplete)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>invalid picture size %1 x %2</source>
+        <translation>invalid picture size %1 x %2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>picture size %1 x %2 is too large (at most %3 in each direction)</source>
+        <translation>picture size %1 x %2 is too large (at most %3 in each direction)</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>truncated BMP file (colour masks missing)</source>
+        <translation>truncated BMP file (colour masks missing)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>unsupported 16-bit colour masks</source>
+        <translation>unsupported 16-bit colour masks</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>compressed BMP files are not supported (compression %1)</source>
+        <translation>compressed BMP files are not supported (compression %1)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>unsupported colour depth of %1 bits per pixel (24 or 16 needed)</source>
+        <translation>unsupported colour depth of %1 bits per pixel (24 or 16 needed)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>pixel data offset %1 is invalid</source>
+        <translation>pixel data offset %1 is invalid</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>truncated BMP file (%1 bytes, pixel data needs %2)</source>
+        <translation>truncated BMP file (%1 bytes, pixel data needs %2)</translation>
+    </message>
+    <message>
+        <location filename="../src/codec/uStream.cpp" line="-127"/>
         <source>memory stream: seek to %1 beyond its end (%2 bytes)</source>
         <translation>memory stream: seek to %1 beyond its end (%2 bytes)</translation>
     </message>
@@ -631,7 +697,12 @@
         <translation>cannot tell its size</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+11"/>
+        <source>%1: %2 (%3)</source>
+        <translation>%1: %2 (%3)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>%1: write after the file was closed</source>
         <translation>%1: write after the file was closed</translation>
     </message>
@@ -666,7 +737,17 @@
         <translation>%1: cannot create the file (%2)</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+11"/>
+        <source>cannot write %1 bytes (%2)</source>
+        <translation>cannot write %1 bytes (%2)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>cannot complete writing (%1)</source>
+        <translation>cannot complete writing (%1)</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>%1: cannot open the file (%2)</source>
         <translation>%1: cannot open the file (%2)</translation>
     </message>
@@ -737,6 +818,259 @@ Sound: %3</translation>
         <location line="+9"/>
         <source>正在提取音频......</source>
         <translation>Extracting the sound......</translation>
+    </message>
+</context>
+<context>
+    <name>FrameCompressor</name>
+    <message>
+        <location filename="../src/codec/uGraphicCompress.cpp" line="+19"/>
+        <source>frame compressor: no output stream was given</source>
+        <translation>frame compressor: no output stream was given</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>frame</source>
+        <translation>frame</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: empty picture (%2 x %3)</source>
+        <translation>%1: empty picture (%2 x %3)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: frame of %2 x %3 = %4 pixels is larger than the %5 pixels this format can address</source>
+        <translation>%1: frame of %2 x %3 = %4 pixels is larger than the %5 pixels this format can address</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1: frame size %2 x %3 differs from the previous frame&apos;s %4 x %5</source>
+        <translation>%1: frame size %2 x %3 differs from the previous frame&apos;s %4 x %5</translation>
+    </message>
+    <message>
+        <location filename="../src/codec/uGraphicCompress_LM52.cpp" line="+60"/>
+        <source>LM52: run of %1 pixels cannot be written</source>
+        <translation>LM52: run of %1 pixels cannot be written</translation>
+    </message>
+    <message>
+        <location filename="../src/codec/uGraphicCompress_LM52A.cpp" line="+77"/>
+        <source>JPEG: empty picture (%1 x %2)</source>
+        <translation>JPEG: empty picture (%1 x %2)</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>JPEG encoding failed: %1</source>
+        <translation>JPEG encoding failed: %1</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1: JPEG picture too large for a frame record</source>
+        <translation>%1: JPEG picture too large for a frame record</translation>
+    </message>
+    <message>
+        <location filename="../src/codec/uThreadPool_GraphicEncode.cpp" line="+19"/>
+        <source>model %1 has no frame compressor</source>
+        <translation>model %1 has no frame compressor</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>frame %1 (%2): %3</source>
+        <translation>frame %1 (%2): %3</translation>
+    </message>
+</context>
+<context>
+    <name>FrameRecord</name>
+    <message>
+        <location filename="../src/codec/uGraphicDecode.cpp" line="+40"/>
+        <source>record ends inside %1</source>
+        <translation>record ends inside %1</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <location line="+1"/>
+        <location line="+3"/>
+        <source>a block mark</source>
+        <translation>a block mark</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>unknown mark in a delta payload</source>
+        <translation>unknown mark in a delta payload</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>block number %1 does not increase</source>
+        <translation>block number %1 does not increase</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>the packed grey levels</source>
+        <translation>the packed grey levels</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>extra bytes after the packed grey levels</source>
+        <translation>extra bytes after the packed grey levels</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+16"/>
+        <source>a change</source>
+        <translation>a change</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <source>change before the first block mark</source>
+        <translation>change before the first block mark</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+62"/>
+        <source>pixel offset %1 out of range</source>
+        <translation>pixel offset %1 out of range</translation>
+    </message>
+    <message>
+        <location line="-56"/>
+        <location line="+69"/>
+        <source>pixel %1 lies outside the frame</source>
+        <translation>pixel %1 lies outside the frame</translation>
+    </message>
+    <message>
+        <location line="-63"/>
+        <source>grey level %1 out of range</source>
+        <translation>grey level %1 out of range</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>a run</source>
+        <translation>a run</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>a run length</source>
+        <translation>a run length</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>run of length 0</source>
+        <translation>run of length 0</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>run of %1 pixels goes past the end of the frame</source>
+        <translation>run of %1 pixels goes past the end of the frame</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>runs cover %1 of %2 pixels</source>
+        <translation>runs cover %1 of %2 pixels</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>a group</source>
+        <translation>a group</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>group before the first block mark</source>
+        <translation>group before the first block mark</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>group starts at pixel %1, not after the previous one</source>
+        <translation>group starts at pixel %1, not after the previous one</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>a group of colour words</source>
+        <translation>a group of colour words</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>picture does not start with a JPEG start-of-image marker</source>
+        <translation>picture does not start with a JPEG start-of-image marker</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>picture does not end with a JPEG end-of-image marker</source>
+        <translation>picture does not end with a JPEG end-of-image marker</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>damaged JPEG picture: %1</source>
+        <translation>damaged JPEG picture: %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>JPEG picture of %1 x %2 instead of the frame size %3 x %4</source>
+        <translation>JPEG picture of %1 x %2 instead of the frame size %3 x %4</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>%1 (at byte %2)</source>
+        <translation>%1 (at byte %2)</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>the frame stream ends inside a record length</source>
+        <translation>the frame stream ends inside a record length</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+24"/>
+        <source>record length %1 is too small</source>
+        <translation>record length %1 is too small</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <location line="+23"/>
+        <source>record length %1 goes past the end (%2 bytes left)</source>
+        <translation>record length %1 goes past the end (%2 bytes left)</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>the frame stream ends inside a record head</source>
+        <translation>the frame stream ends inside a record head</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>no frame head mark FF 02</source>
+        <translation>no frame head mark FF 02</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>invalid frame size %1 x %2</source>
+        <translation>invalid frame size %1 x %2</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>end mark of the frame stream instead of a record</source>
+        <translation>end mark of the frame stream instead of a record</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>record length %1 differs from the %2 bytes given</source>
+        <translation>record length %1 differs from the %2 bytes given</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>no frame type mark FF 04</source>
+        <translation>no frame type mark FF 04</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>unknown frame type %1</source>
+        <translation>unknown frame type %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>no frame end mark FF 01</source>
+        <translation>no frame end mark FF 01</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>frame too large for delta addressing</source>
+        <translation>frame too large for delta addressing</translation>
     </message>
 </context>
 <context>

@@ -611,12 +611,78 @@
 <context>
     <name>File</name>
     <message>
-        <location filename="../src/codec/uBitmap.cpp" line="+40"/>
+        <location filename="../src/codec/uBitmap.cpp" line="+17"/>
+        <location filename="../src/codec/uStream.cpp" line="+181"/>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>picture size %1 x %2 is out of range</source>
         <translation>图片大小 %1×%2 超出范围</translation>
     </message>
     <message>
-        <location filename="../src/codec/uStream.cpp" line="+54"/>
+        <location line="+47"/>
+        <source>not a BMP file (no &quot;BM&quot; signature)</source>
+        <translation>不是 BMP 文件（没有“BM”标记）</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>truncated BMP file (%1 bytes, no header)</source>
+        <translation>BMP 文件不完整（%1 字节，没有文件头）</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>unsupported BMP header of %1 bytes</source>
+        <translation>不支持 %1 字节的 BMP 信息头</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>truncated BMP file (%1 bytes, header incomplete)</source>
+        <translation>BMP 文件不完整（%1 字节，文件头不全）</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>invalid picture size %1 x %2</source>
+        <translation>图片大小 %1×%2 无效</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>picture size %1 x %2 is too large (at most %3 in each direction)</source>
+        <translation>图片大小 %1×%2 过大（长宽均不能超过 %3）</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>truncated BMP file (colour masks missing)</source>
+        <translation>BMP 文件不完整（缺少颜色掩码）</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>unsupported 16-bit colour masks</source>
+        <translation>不支持这种 16 位颜色掩码</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>compressed BMP files are not supported (compression %1)</source>
+        <translation>不支持压缩的 BMP 文件（压缩方式 %1）</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>unsupported colour depth of %1 bits per pixel (24 or 16 needed)</source>
+        <translation>不支持每像素 %1 位的颜色深度（需要 24 位或 16 位）</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>pixel data offset %1 is invalid</source>
+        <translation>像素数据位置 %1 无效</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>truncated BMP file (%1 bytes, pixel data needs %2)</source>
+        <translation>BMP 文件不完整（%1 字节，像素数据需要 %2 字节）</translation>
+    </message>
+    <message>
+        <location filename="../src/codec/uStream.cpp" line="-127"/>
         <source>memory stream: seek to %1 beyond its end (%2 bytes)</source>
         <translation>内存数据：位置 %1 超出了末尾（共 %2 字节）</translation>
     </message>
@@ -631,7 +697,12 @@
         <translation>无法得知文件大小</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+11"/>
+        <source>%1: %2 (%3)</source>
+        <translation>%1：%2（%3）</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>%1: write after the file was closed</source>
         <translation>%1：文件关闭后不能再写入</translation>
     </message>
@@ -666,7 +737,17 @@
         <translation>%1：无法建立文件（%2）</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+11"/>
+        <source>cannot write %1 bytes (%2)</source>
+        <translation>无法写入 %1 字节（%2）</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>cannot complete writing (%1)</source>
+        <translation>无法完成写入（%1）</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>%1: cannot open the file (%2)</source>
         <translation>%1：无法打开文件（%2）</translation>
     </message>
@@ -737,6 +818,259 @@
         <location line="+9"/>
         <source>正在提取音频......</source>
         <translation>正在提取音频......</translation>
+    </message>
+</context>
+<context>
+    <name>FrameCompressor</name>
+    <message>
+        <location filename="../src/codec/uGraphicCompress.cpp" line="+19"/>
+        <source>frame compressor: no output stream was given</source>
+        <translation>帧压缩器：没有指定输出</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>frame</source>
+        <translation>帧</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: empty picture (%2 x %3)</source>
+        <translation>%1：图片为空（%2×%3）</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: frame of %2 x %3 = %4 pixels is larger than the %5 pixels this format can address</source>
+        <translation>%1：%2×%3 = %4 像素的帧超过了此格式可寻址的 %5 像素</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1: frame size %2 x %3 differs from the previous frame&apos;s %4 x %5</source>
+        <translation>%1：帧大小 %2×%3 与上一帧的 %4×%5 不同</translation>
+    </message>
+    <message>
+        <location filename="../src/codec/uGraphicCompress_LM52.cpp" line="+60"/>
+        <source>LM52: run of %1 pixels cannot be written</source>
+        <translation>LM52：无法写入 %1 像素的连续段</translation>
+    </message>
+    <message>
+        <location filename="../src/codec/uGraphicCompress_LM52A.cpp" line="+77"/>
+        <source>JPEG: empty picture (%1 x %2)</source>
+        <translation>JPEG：图片为空（%1×%2）</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>JPEG encoding failed: %1</source>
+        <translation>JPEG 编码失败：%1</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1: JPEG picture too large for a frame record</source>
+        <translation>%1：JPEG 图片太大，帧记录放不下</translation>
+    </message>
+    <message>
+        <location filename="../src/codec/uThreadPool_GraphicEncode.cpp" line="+19"/>
+        <source>model %1 has no frame compressor</source>
+        <translation>型号 %1 没有帧压缩器</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>frame %1 (%2): %3</source>
+        <translation>第 %1 帧（%2）：%3</translation>
+    </message>
+</context>
+<context>
+    <name>FrameRecord</name>
+    <message>
+        <location filename="../src/codec/uGraphicDecode.cpp" line="+40"/>
+        <source>record ends inside %1</source>
+        <translation>记录在%1中途结束</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <location line="+1"/>
+        <location line="+3"/>
+        <source>a block mark</source>
+        <translation>块标记</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>unknown mark in a delta payload</source>
+        <translation>差分数据中有未知标记</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>block number %1 does not increase</source>
+        <translation>块号 %1 没有递增</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>the packed grey levels</source>
+        <translation>压缩的灰度数据</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>extra bytes after the packed grey levels</source>
+        <translation>压缩的灰度数据后有多余字节</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+16"/>
+        <source>a change</source>
+        <translation>变化数据</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <source>change before the first block mark</source>
+        <translation>第一个块标记之前出现变化数据</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+62"/>
+        <source>pixel offset %1 out of range</source>
+        <translation>像素偏移 %1 超出范围</translation>
+    </message>
+    <message>
+        <location line="-56"/>
+        <location line="+69"/>
+        <source>pixel %1 lies outside the frame</source>
+        <translation>像素 %1 位于画面之外</translation>
+    </message>
+    <message>
+        <location line="-63"/>
+        <source>grey level %1 out of range</source>
+        <translation>灰度 %1 超出范围</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>a run</source>
+        <translation>连续段</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>a run length</source>
+        <translation>连续段长度</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>run of length 0</source>
+        <translation>连续段长度为 0</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>run of %1 pixels goes past the end of the frame</source>
+        <translation>%1 像素的连续段超出了画面末尾</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>runs cover %1 of %2 pixels</source>
+        <translation>连续段只覆盖了 %2 像素中的 %1 个</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>a group</source>
+        <translation>像素组</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>group before the first block mark</source>
+        <translation>第一个块标记之前出现像素组</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>group starts at pixel %1, not after the previous one</source>
+        <translation>像素组从像素 %1 开始，不在上一组之后</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>a group of colour words</source>
+        <translation>颜色数据组</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>picture does not start with a JPEG start-of-image marker</source>
+        <translation>图片开头没有 JPEG 图像起始标记</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>picture does not end with a JPEG end-of-image marker</source>
+        <translation>图片结尾没有 JPEG 图像结束标记</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>damaged JPEG picture: %1</source>
+        <translation>JPEG 图片已损坏：%1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>JPEG picture of %1 x %2 instead of the frame size %3 x %4</source>
+        <translation>JPEG 图片为 %1×%2，而不是帧大小 %3×%4</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>%1 (at byte %2)</source>
+        <translation>%1（位于第 %2 字节）</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>the frame stream ends inside a record length</source>
+        <translation>帧数据在记录长度中途结束</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+24"/>
+        <source>record length %1 is too small</source>
+        <translation>记录长度 %1 太小</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <location line="+23"/>
+        <source>record length %1 goes past the end (%2 bytes left)</source>
+        <translation>记录长度 %1 超出了末尾（只剩 %2 字节）</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>the frame stream ends inside a record head</source>
+        <translation>帧数据在记录头中途结束</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>no frame head mark FF 02</source>
+        <translation>没有帧头标记 FF 02</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>invalid frame size %1 x %2</source>
+        <translation>帧大小 %1×%2 无效</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>end mark of the frame stream instead of a record</source>
+        <translation>此处应为记录，却是帧数据的结束标记</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>record length %1 differs from the %2 bytes given</source>
+        <translation>记录长度 %1 与给出的 %2 字节不符</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>no frame type mark FF 04</source>
+        <translation>没有帧类型标记 FF 04</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>unknown frame type %1</source>
+        <translation>未知的帧类型 %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>no frame end mark FF 01</source>
+        <translation>没有帧结束标记 FF 01</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>frame too large for delta addressing</source>
+        <translation>帧太大，无法用差分方式寻址</translation>
     </message>
 </context>
 <context>

@@ -14,7 +14,7 @@ constexpr uint32_t BiRgb = 0;
 constexpr uint32_t BiBitfields = 3;
 
 [[noreturn]] void Fail(const std::string& Name, const std::string& What) {
-    throw TBitmapError(Name + ": " + What);
+    throw TBitmapError(Tr(QCoreApplication::translate("File", "%1: %2").arg(Q(Name), Q(What))));
 }
 
 uint8_t Widen5(unsigned V) {
@@ -84,15 +84,20 @@ void TBitmap::LoadFromFile(const std::filesystem::path& FileName) {
 
 void TBitmap::LoadFromBytes(const uint8_t* Data, size_t Size, const std::string& Name) {
     if (Size < 2 || Data[0] != 'B' || Data[1] != 'M')
-        Fail(Name, "not a BMP file (no \"BM\" signature)");
+        Fail(Name, Tr(QCoreApplication::translate("File", "not a BMP file (no \"BM\" signature)")));
     if (Size < FileHeaderSize + 4)
-        Fail(Name, "truncated BMP file (" + std::to_string(Size) + " bytes, no header)");
+        Fail(Name,
+             Tr(QCoreApplication::translate("File", "truncated BMP file (%1 bytes, no header)")
+                    .arg(Size)));
     const uint32_t PixelOffset = GetU32(Data + 10);
     const uint32_t InfoSize = GetU32(Data + 14);
     if (InfoSize < InfoHeaderSize)
-        Fail(Name, "unsupported BMP header of " + std::to_string(InfoSize) + " bytes");
+        Fail(Name, Tr(QCoreApplication::translate("File", "unsupported BMP header of %1 bytes")
+                          .arg(InfoSize)));
     if (Size < FileHeaderSize + InfoHeaderSize)
-        Fail(Name, "truncated BMP file (" + std::to_string(Size) + " bytes, header incomplete)");
+        Fail(Name, Tr(QCoreApplication::translate(
+                          "File", "truncated BMP file (%1 bytes, header incomplete)")
+                          .arg(Size)));
     const uint8_t* Info = Data + FileHeaderSize;
     const int32_t W = int32_t(GetU32(Info + 4));
     const int32_t H = int32_t(GetU32(Info + 8));
@@ -100,13 +105,17 @@ void TBitmap::LoadFromBytes(const uint8_t* Data, size_t Size, const std::string&
     const uint32_t Compression = GetU32(Info + 16);
 
     if (W <= 0 || H == 0 || H == INT32_MIN)
-        Fail(Name, "invalid picture size " + std::to_string(W) + " x " + std::to_string(H));
+        Fail(Name,
+             Tr(QCoreApplication::translate("File", "invalid picture size %1 x %2").arg(W).arg(H)));
     const bool TopDown = H < 0;
     const int64_t AbsH = TopDown ? -int64_t(H) : int64_t(H);
     if (W > MaxDimension || AbsH > MaxDimension)
-        Fail(Name, "picture size " + std::to_string(W) + " x " + std::to_string(AbsH) +
-                       " is too large (at most " + std::to_string(MaxDimension) +
-                       " in each direction)");
+        Fail(Name,
+             Tr(QCoreApplication::translate(
+                    "File", "picture size %1 x %2 is too large (at most %3 in each direction)")
+                    .arg(W)
+                    .arg(AbsH)
+                    .arg(MaxDimension)));
 
     TPixelFormat Format;
     bool Drop32 = false;
@@ -121,7 +130,8 @@ void TBitmap::LoadFromBytes(const uint8_t* Data, size_t Size, const std::string&
         // The masks follow a 40-byte header, or sit inside a longer one.
         const size_t MaskPos = FileHeaderSize + InfoHeaderSize;
         if (Size < MaskPos + 12)
-            Fail(Name, "truncated BMP file (colour masks missing)");
+            Fail(Name, Tr(QCoreApplication::translate(
+                           "File", "truncated BMP file (colour masks missing)")));
         const uint32_t R = GetU32(Data + MaskPos), G = GetU32(Data + MaskPos + 4),
                        B = GetU32(Data + MaskPos + 8);
         if (R == 0x7C00 && G == 0x03E0 && B == 0x001F)
@@ -129,22 +139,27 @@ void TBitmap::LoadFromBytes(const uint8_t* Data, size_t Size, const std::string&
         else if (R == 0xF800 && G == 0x07E0 && B == 0x001F)
             Format = TPixelFormat::Rgb565;
         else
-            Fail(Name, "unsupported 16-bit colour masks");
+            Fail(Name, Tr(QCoreApplication::translate("File", "unsupported 16-bit colour masks")));
     } else if (Compression != BiRgb && Compression != BiBitfields) {
-        Fail(Name, "compressed BMP files are not supported (compression " +
-                       std::to_string(Compression) + ")");
+        Fail(Name, Tr(QCoreApplication::translate(
+                          "File", "compressed BMP files are not supported (compression %1)")
+                          .arg(Compression)));
     } else {
-        Fail(Name, "unsupported colour depth of " + std::to_string(Bits) +
-                       " bits per pixel (24 or 16 needed)");
+        Fail(Name, Tr(QCoreApplication::translate(
+                          "File", "unsupported colour depth of %1 bits per pixel (24 or 16 needed)")
+                          .arg(Bits)));
     }
 
     const uint64_t FileStride = (uint64_t(W) * Bits + 31) / 32 * 4;
     const uint64_t Needed = uint64_t(PixelOffset) + FileStride * uint64_t(AbsH);
     if (PixelOffset < FileHeaderSize + InfoHeaderSize || PixelOffset > Size)
-        Fail(Name, "pixel data offset " + std::to_string(PixelOffset) + " is invalid");
+        Fail(Name, Tr(QCoreApplication::translate("File", "pixel data offset %1 is invalid")
+                          .arg(PixelOffset)));
     if (Needed > Size)
-        Fail(Name, "truncated BMP file (" + std::to_string(Size) + " bytes, pixel data needs " +
-                       std::to_string(Needed) + ")");
+        Fail(Name, Tr(QCoreApplication::translate(
+                          "File", "truncated BMP file (%1 bytes, pixel data needs %2)")
+                          .arg(Size)
+                          .arg(Needed)));
 
     SetSize(W, int(AbsH), Format);
     const size_t RowBytes = size_t(RowStride());

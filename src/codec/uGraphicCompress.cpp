@@ -1,5 +1,7 @@
 #include "codec/uGraphicCompress.h"
 
+#include "base/Translate.h"
+
 namespace {
 
 constexpr uint8_t MarkByte = 0xFF;
@@ -10,15 +12,12 @@ constexpr uint8_t BlockMark = 0x03;
 constexpr size_t LengthPos = 2;
 constexpr size_t HeadSize = 9; // FF 02, u32 length, FF 04, type byte
 
-std::string SizeText(int W, int H) {
-    return std::to_string(W) + " x " + std::to_string(H);
-}
-
 } // namespace
 
 TOutStream& TGraphicCompressBase::Out() const {
     if (!Stream)
-        throw TCodecError("frame compressor: no output stream was given");
+        throw TCodecError(Tr(QCoreApplication::translate(
+            "FrameCompressor", "frame compressor: no output stream was given")));
     return *Stream;
 }
 
@@ -37,20 +36,30 @@ void TGraphicCompress::CompressFrame(const TBitmap& Picture, const std::string& 
         Pic = &Converted_;
     }
     const int W = Pic->Width(), H = Pic->Height();
-    const std::string Where = SourceFile.empty() ? std::string("frame") : SourceFile;
+    const std::string Where = SourceFile.empty()
+                                  ? Tr(QCoreApplication::translate("FrameCompressor", "frame"))
+                                  : SourceFile;
     if (W <= 0 || H <= 0)
-        throw TCodecError(Where + ": empty picture (" + SizeText(W, H) + ")");
+        throw TCodecError(
+            Tr(QCoreApplication::translate("FrameCompressor", "%1: empty picture (%2 x %3)")
+                   .arg(Q(Where), QString::number(W), QString::number(H))));
     // Delta records address pixels with a one-byte block number; anything larger could
     // only be written with wrong addresses, so it is refused before a byte is written.
     if (int64_t(W) * H > MaxFramePixels)
-        throw TCodecError(Where + ": frame of " + SizeText(W, H) + " = " +
-                          std::to_string(int64_t(W) * H) + " pixels is larger than the " +
-                          std::to_string(MaxFramePixels) + " pixels this format can address");
+        throw TCodecError(
+            Tr(QCoreApplication::translate("FrameCompressor",
+                                           "%1: frame of %2 x %3 = %4 pixels is larger "
+                                           "than the %5 pixels this format can address")
+                   .arg(Q(Where), QString::number(W), QString::number(H),
+                        QString::number(qint64(W) * H), QString::number(qint64(MaxFramePixels)))));
     const bool Key = (FrameIndex + 1) % (KeyInterval == 0 ? 1 : KeyInterval) == 0;
     if (!Key && (PrevBitmap_.Width() != W || PrevBitmap_.Height() != H))
-        throw TCodecError(Where + ": frame size " + SizeText(W, H) +
-                          " differs from the previous frame's " +
-                          SizeText(PrevBitmap_.Width(), PrevBitmap_.Height()));
+        throw TCodecError(Tr(QCoreApplication::translate(
+                                 "FrameCompressor",
+                                 "%1: frame size %2 x %3 differs from the previous frame's %4 x %5")
+                                 .arg(Q(Where), QString::number(W), QString::number(H),
+                                      QString::number(PrevBitmap_.Width()),
+                                      QString::number(PrevBitmap_.Height()))));
     TOutStream& S = Out();
 
     TGraphicCompressBase::CompressFrame(*Pic, SourceFile);

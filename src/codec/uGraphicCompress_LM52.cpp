@@ -1,5 +1,7 @@
 #include "codec/uGraphicCompress_LM52.h"
 
+#include "base/Translate.h"
+
 #include <cstdlib>
 
 namespace {
@@ -55,7 +57,9 @@ void TGraphicCompress_LM52::EmitRun(uint16_t Colour, int Length) {
     // Run lengths are 16-bit; frames are limited to 65024 pixels, so a longer run means
     // a broken caller, and writing it truncated would corrupt the picture.
     if (Length < 1 || Length > 0xFFFF)
-        throw TCodecError("LM52: run of " + std::to_string(Length) + " pixels cannot be written");
+        throw TCodecError(Tr(QCoreApplication::translate("FrameCompressor",
+                                                         "LM52: run of %1 pixels cannot be written")
+                                 .arg(Length)));
     if (Length == 1) {
         Payload_.push_back(uint8_t(Colour));
         Payload_.push_back(uint8_t(Colour >> 8));

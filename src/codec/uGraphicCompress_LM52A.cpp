@@ -1,5 +1,7 @@
 #include "codec/uGraphicCompress_LM52A.h"
 
+#include "base/Translate.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -71,8 +73,10 @@ std::vector<uint8_t> TGraphicCompress_LM52A::EncodeJpeg(const TBitmap& Picture, 
         return EncodeJpeg(Wide, Quality);
     }
     if (Picture.Empty())
-        throw TCodecError("JPEG: empty picture (" + std::to_string(Picture.Width()) + " x " +
-                          std::to_string(Picture.Height()) + ")");
+        throw TCodecError(
+            Tr(QCoreApplication::translate("FrameCompressor", "JPEG: empty picture (%1 x %2)")
+                   .arg(Picture.Width())
+                   .arg(Picture.Height())));
     unsigned char* Out = nullptr;
     unsigned long OutSize = 0;
     char Message[JMSG_LENGTH_MAX] = {};
@@ -83,7 +87,9 @@ std::vector<uint8_t> TGraphicCompress_LM52A::EncodeJpeg(const TBitmap& Picture, 
         Bytes.assign(Out, Out + OutSize);
     std::free(Out);
     if (!Ok)
-        throw TCodecError(std::string("JPEG encoding failed: ") + Message);
+        throw TCodecError(
+            Tr(QCoreApplication::translate("FrameCompressor", "JPEG encoding failed: %1")
+                   .arg(Q(Message))));
     return Bytes;
 }
 
@@ -93,7 +99,9 @@ void TGraphicCompress_LM52A::CompressFrame(const TBitmap& Picture, const std::st
     Buffer_ = EncodeJpeg(Picture, Quality);
     const uint64_t Length = uint64_t(Buffer_.size()) + 4;
     if (Length > 0xFFFFFFFFu)
-        throw TCodecError(SourceFile + ": JPEG picture too large for a frame record");
+        throw TCodecError(Tr(QCoreApplication::translate(
+                                 "FrameCompressor", "%1: JPEG picture too large for a frame record")
+                                 .arg(Q(SourceFile))));
     if (!SourceFile.empty()) {
         std::filesystem::path Side(SourceFile);
         Side.replace_extension(".jpg");

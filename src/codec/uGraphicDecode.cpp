@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/Translate.h"
 #include "codec/uJpegSupport.h"
 #include "codec/uLittleEndian.h"
 
@@ -12,7 +13,8 @@ constexpr size_t HeadSize = 9;
 constexpr size_t TailSize = 2;
 constexpr uint16_t RunFlag = 0x0020;
 
-// Reads a payload byte by byte and names the offset (within the record) of any problem.
+// Reads a payload byte by byte and names the offset (within the record) of any problem;
+// What, marked with QT_TRANSLATE_NOOP("FrameRecord", ...), names the part being read.
 class TReader {
 public:
     TReader(std::span<const uint8_t> Bytes, size_t Base) : Bytes_(Bytes), Base_(Base) {}
@@ -22,18 +24,24 @@ public:
     uint8_t Peek() const { return Bytes_[Pos_]; }
     uint8_t U8(const char* What) {
         if (AtEnd())
-            throw TDecodeError(std::string("record ends inside ") + What, Offset());
+            EndsInside(What);
         return Bytes_[Pos_++];
     }
     uint16_t U16(const char* What) {
         if (Bytes_.size() - Pos_ < 2)
-            throw TDecodeError(std::string("record ends inside ") + What, Offset());
+            EndsInside(What);
         const uint16_t V = GetU16(Bytes_.data() + Pos_);
         Pos_ += 2;
         return V;
     }
 
 private:
+    [[noreturn]] void EndsInside(const char* What) const {
+        throw TDecodeError(Tr(QCoreApplication::translate("FrameRecord", "record ends inside %1")
+                                  .arg(QCoreApplication::translate("FrameRecord", What))),
+                           Offset());
+    }
+
     std::span<const uint8_t> Bytes_;
     size_t Base_;
     size_t Pos_ = 0;
@@ -59,12 +67,16 @@ bool TakeBlockMark(TReader& R, int& Block) {
     if (R.Peek() != 0xFF)
         return false;
     const size_t At = R.Offset();
-    R.U8("a block mark");
-    if (R.U8("a block mark") != 0x03)
-        throw TDecodeError("unknown mark in a delta payload", At);
-    const int B = R.U8("a block mark");
+    R.U8(QT_TRANSLATE_NOOP("FrameRecord", "a block mark"));
+    if (R.U8(QT_TRANSLATE_NOOP("FrameRecord", "a block mark")) != 0x03)
+        throw TDecodeError(
+            Tr(QCoreApplication::translate("FrameRecord", "unknown mark in a delta payload")), At);
+    const int B = R.U8(QT_TRANSLATE_NOOP("FrameRecord", "a block mark"));
     if (B <= Block)
-        throw TDecodeError("block number " + std::to_string(B) + " does not increase", At);
+        throw TDecodeError(
+            Tr(QCoreApplication::translate("FrameRecord", "block number %1 does not increase")
+                   .arg(B)),
+            At);
     Block = B;
     return true;
 }
@@ -73,12 +85,14 @@ void DecodeLM41(TReader& R, uint8_t Type, int PixelCount, uint8_t* Pixels) {
     if (Type == 0 || Type == 2) {
         const int Pairs = PixelCount / 2;
         for (int I = 0; I < Pairs; ++I) {
-            const uint8_t B = R.U8("the packed grey levels");
+            const uint8_t B = R.U8(QT_TRANSLATE_NOOP("FrameRecord", "the packed grey levels"));
             PutGrey(Pixels + size_t(2 * I) * 3, B >> 4);
             PutGrey(Pixels + size_t(2 * I + 1) * 3, B & 15);
         }
         if (!R.AtEnd())
-            throw TDecodeError("extra bytes after the packed grey levels", R.Offset());
+            throw TDecodeError(Tr(QCoreApplication::translate(
+                                   "FrameRecord", "extra bytes after the packed grey levels")),
+                               R.Offset());
         return;
     }
     int Block = -1;
@@ -86,18 +100,28 @@ void DecodeLM41(TReader& R, uint8_t Type, int PixelCount, uint8_t* Pixels) {
         if (TakeBlockMark(R, Block))
             continue;
         const size_t At = R.Offset();
-        const int Offset = R.U8("a change");
+        const int Offset = R.U8(QT_TRANSLATE_NOOP("FrameRecord", "a change"));
         if (Block < 0)
-            throw TDecodeError("change before the first block mark", At);
+            throw TDecodeError(Tr(QCoreApplication::translate(
+                                   "FrameRecord", "change before the first block mark")),
+                               At);
         if (Offset >= BlockSize)
-            throw TDecodeError("pixel offset " + std::to_string(Offset) + " out of range", At);
+            throw TDecodeError(
+                Tr(QCoreApplication::translate("FrameRecord", "pixel offset %1 out of range")
+                       .arg(Offset)),
+                At);
         const int N = Block * BlockSize + Offset;
         if (N >= PixelCount)
-            throw TDecodeError("pixel " + std::to_string(N) + " lies outside the frame", At);
-        const uint8_t Level = R.U8("a change");
+            throw TDecodeError(
+                Tr(QCoreApplication::translate("FrameRecord", "pixel %1 lies outside the frame")
+                       .arg(N)),
+                At);
+        const uint8_t Level = R.U8(QT_TRANSLATE_NOOP("FrameRecord", "a change"));
         if (Level > 15)
-            throw TDecodeError("grey level " + std::to_string(Level) + " out of range",
-                               R.Offset() - 1);
+            throw TDecodeError(
+                Tr(QCoreApplication::translate("FrameRecord", "grey level %1 out of range")
+                       .arg(int(Level))),
+                R.Offset() - 1);
         PutGrey(Pixels + size_t(N) * 3, Level);
     }
 }
@@ -107,24 +131,29 @@ void DecodeLM52(TReader& R, uint8_t Type, int PixelCount, uint8_t* Pixels) {
         int N = 0;
         while (!R.AtEnd()) {
             const size_t At = R.Offset();
-            const uint16_t Word = R.U16("a run");
+            const uint16_t Word = R.U16(QT_TRANSLATE_NOOP("FrameRecord", "a run"));
             int Run = 1;
             if (Word & RunFlag) {
-                Run = R.U16("a run length");
+                Run = R.U16(QT_TRANSLATE_NOOP("FrameRecord", "a run length"));
                 if (Run == 0)
-                    throw TDecodeError("run of length 0", At);
+                    throw TDecodeError(
+                        Tr(QCoreApplication::translate("FrameRecord", "run of length 0")), At);
             }
             if (Run > PixelCount - N)
-                throw TDecodeError("run of " + std::to_string(Run) + " pixels goes past the " +
-                                       "end of the frame",
-                                   At);
+                throw TDecodeError(
+                    Tr(QCoreApplication::translate(
+                           "FrameRecord", "run of %1 pixels goes past the end of the frame")
+                           .arg(Run)),
+                    At);
             for (int I = 0; I < Run; ++I, ++N)
                 PutWord(Pixels + size_t(N) * 3, uint16_t(Word & ~RunFlag));
         }
         if (N != PixelCount)
-            throw TDecodeError("runs cover " + std::to_string(N) + " of " +
-                                   std::to_string(PixelCount) + " pixels",
-                               R.Offset());
+            throw TDecodeError(
+                Tr(QCoreApplication::translate("FrameRecord", "runs cover %1 of %2 pixels")
+                       .arg(N)
+                       .arg(PixelCount)),
+                R.Offset());
         return;
     }
     int Block = -1;
@@ -133,20 +162,31 @@ void DecodeLM52(TReader& R, uint8_t Type, int PixelCount, uint8_t* Pixels) {
         if (TakeBlockMark(R, Block))
             continue;
         const size_t At = R.Offset();
-        const int Offset = R.U8("a group");
+        const int Offset = R.U8(QT_TRANSLATE_NOOP("FrameRecord", "a group"));
         if (Block < 0)
-            throw TDecodeError("group before the first block mark", At);
+            throw TDecodeError(
+                Tr(QCoreApplication::translate("FrameRecord", "group before the first block mark")),
+                At);
         if (Offset >= BlockSize)
-            throw TDecodeError("pixel offset " + std::to_string(Offset) + " out of range", At);
+            throw TDecodeError(
+                Tr(QCoreApplication::translate("FrameRecord", "pixel offset %1 out of range")
+                       .arg(Offset)),
+                At);
         int N = Block * BlockSize + Offset;
         if (N <= LastPixel)
             throw TDecodeError(
-                "group starts at pixel " + std::to_string(N) + ", not after the previous one", At);
+                Tr(QCoreApplication::translate(
+                       "FrameRecord", "group starts at pixel %1, not after the previous one")
+                       .arg(N)),
+                At);
         for (;;) {
             if (N >= PixelCount)
-                throw TDecodeError("pixel " + std::to_string(N) + " lies outside the frame",
-                                   R.Offset());
-            const uint16_t Word = R.U16("a group of colour words");
+                throw TDecodeError(
+                    Tr(QCoreApplication::translate("FrameRecord", "pixel %1 lies outside the frame")
+                           .arg(N)),
+                    R.Offset());
+            const uint16_t Word =
+                R.U16(QT_TRANSLATE_NOOP("FrameRecord", "a group of colour words"));
             PutWord(Pixels + size_t(N) * 3, uint16_t(Word & ~RunFlag));
             LastPixel = N++;
             if (!(Word & RunFlag))
@@ -189,27 +229,41 @@ bool DecodeJpegInto(const uint8_t* Data, size_t Size, int Width, int Height, uin
 void DecodeLM63(std::span<const uint8_t> Record, int Width, int Height, TBitmap& Out) {
     const std::span<const uint8_t> Jpeg = Record.subspan(4);
     if (Jpeg.size() < 4 || Jpeg[0] != 0xFF || Jpeg[1] != 0xD8)
-        throw TDecodeError("picture does not start with a JPEG start-of-image marker", 4);
+        throw TDecodeError(
+            Tr(QCoreApplication::translate(
+                "FrameRecord", "picture does not start with a JPEG start-of-image marker")),
+            4);
     if (Jpeg[Jpeg.size() - 2] != 0xFF || Jpeg[Jpeg.size() - 1] != 0xD9)
-        throw TDecodeError("picture does not end with a JPEG end-of-image marker",
-                           Record.size() - 2);
+        throw TDecodeError(
+            Tr(QCoreApplication::translate("FrameRecord",
+                                           "picture does not end with a JPEG end-of-image marker")),
+            Record.size() - 2);
     int GotWidth = 0, GotHeight = 0;
     char Message[JMSG_LENGTH_MAX] = {};
     if (!DecodeJpegInto(Jpeg.data(), Jpeg.size(), Width, Height, Out.Data(), &GotWidth, &GotHeight,
                         Message)) {
         if (Message[0])
-            throw TDecodeError(std::string("damaged JPEG picture: ") + Message, 4);
-        throw TDecodeError("JPEG picture of " + std::to_string(GotWidth) + " x " +
-                               std::to_string(GotHeight) + " instead of the frame size " +
-                               std::to_string(Width) + " x " + std::to_string(Height),
-                           4);
+            throw TDecodeError(
+                Tr(QCoreApplication::translate("FrameRecord", "damaged JPEG picture: %1")
+                       .arg(Q(Message))),
+                4);
+        throw TDecodeError(
+            Tr(QCoreApplication::translate(
+                   "FrameRecord", "JPEG picture of %1 x %2 instead of the frame size %3 x %4")
+                   .arg(GotWidth)
+                   .arg(GotHeight)
+                   .arg(Width)
+                   .arg(Height)),
+            4);
     }
 }
 
 } // namespace
 
 TDecodeError::TDecodeError(const std::string& What, size_t Offset)
-    : std::runtime_error(What + " (at byte " + std::to_string(Offset) + ")"), Offset_(Offset) {}
+    : std::runtime_error(Tr(QCoreApplication::translate("FrameRecord", "%1 (at byte %2)")
+                                .arg(Q(What), QString::number(Offset)))),
+      Offset_(Offset) {}
 
 std::optional<TCodecKind> CodecForModel(std::string_view ModelName) {
     if (ModelName == "LM41")
@@ -224,31 +278,47 @@ std::optional<TCodecKind> CodecForModel(std::string_view ModelName) {
 size_t FrameRecordLength(TCodecKind Codec, std::span<const uint8_t> Bytes) {
     if (Codec == TCodecKind::LM63) {
         if (Bytes.size() < 4)
-            throw TDecodeError("the frame stream ends inside a record length", 0);
+            throw TDecodeError(Tr(QCoreApplication::translate(
+                                   "FrameRecord", "the frame stream ends inside a record length")),
+                               0);
         const uint32_t L = GetU32(Bytes.data());
         if (L == 0)
             return 0;
         if (L < 4 + 4)
-            throw TDecodeError("record length " + std::to_string(L) + " is too small", 0);
+            throw TDecodeError(
+                Tr(QCoreApplication::translate("FrameRecord", "record length %1 is too small")
+                       .arg(L)),
+                0);
         if (L > Bytes.size())
-            throw TDecodeError("record length " + std::to_string(L) + " goes past the end (" +
-                                   std::to_string(Bytes.size()) + " bytes left)",
-                               0);
+            throw TDecodeError(
+                Tr(QCoreApplication::translate("FrameRecord",
+                                               "record length %1 goes past the end (%2 bytes left)")
+                       .arg(L)
+                       .arg(Bytes.size())),
+                0);
         return L;
     }
     if (Bytes.size() >= 2 && Bytes[0] == 0xFF && Bytes[1] == 0x05)
         return 0;
     if (Bytes.size() < HeadSize + TailSize)
-        throw TDecodeError("the frame stream ends inside a record head", 0);
+        throw TDecodeError(Tr(QCoreApplication::translate(
+                               "FrameRecord", "the frame stream ends inside a record head")),
+                           0);
     if (Bytes[0] != 0xFF || Bytes[1] != 0x02)
-        throw TDecodeError("no frame head mark FF 02", 0);
+        throw TDecodeError(
+            Tr(QCoreApplication::translate("FrameRecord", "no frame head mark FF 02")), 0);
     const uint32_t L = GetU32(Bytes.data() + 2);
     if (L < HeadSize + TailSize)
-        throw TDecodeError("record length " + std::to_string(L) + " is too small", 2);
+        throw TDecodeError(
+            Tr(QCoreApplication::translate("FrameRecord", "record length %1 is too small").arg(L)),
+            2);
     if (L > Bytes.size())
-        throw TDecodeError("record length " + std::to_string(L) + " goes past the end (" +
-                               std::to_string(Bytes.size()) + " bytes left)",
-                           2);
+        throw TDecodeError(
+            Tr(QCoreApplication::translate("FrameRecord",
+                                           "record length %1 goes past the end (%2 bytes left)")
+                   .arg(L)
+                   .arg(Bytes.size())),
+            2);
     return L;
 }
 
@@ -257,13 +327,20 @@ TDecodedFrame DecodeFrameRecord(TCodecKind Codec, std::span<const uint8_t> Recor
     if (Width <= 0 || Height <= 0 || Width > TBitmap::MaxDimension ||
         Height > TBitmap::MaxDimension)
         throw TDecodeError(
-            "invalid frame size " + std::to_string(Width) + " x " + std::to_string(Height), 0);
+            Tr(QCoreApplication::translate("FrameRecord", "invalid frame size %1 x %2")
+                   .arg(Width)
+                   .arg(Height)),
+            0);
     const size_t Length = FrameRecordLength(Codec, Record);
     if (Length == 0)
-        throw TDecodeError("end mark of the frame stream instead of a record", 0);
+        throw TDecodeError(Tr(QCoreApplication::translate(
+                               "FrameRecord", "end mark of the frame stream instead of a record")),
+                           0);
     if (Length != Record.size())
-        throw TDecodeError("record length " + std::to_string(Length) + " differs from the " +
-                               std::to_string(Record.size()) + " bytes given",
+        throw TDecodeError(Tr(QCoreApplication::translate(
+                                  "FrameRecord", "record length %1 differs from the %2 bytes given")
+                                  .arg(Length)
+                                  .arg(Record.size())),
                            Codec == TCodecKind::LM63 ? 0 : 2);
 
     TDecodedFrame Frame;
@@ -281,15 +358,21 @@ TDecodedFrame DecodeFrameRecord(TCodecKind Codec, std::span<const uint8_t> Recor
     }
 
     if (Record[6] != 0xFF || Record[7] != 0x04)
-        throw TDecodeError("no frame type mark FF 04", 6);
+        throw TDecodeError(
+            Tr(QCoreApplication::translate("FrameRecord", "no frame type mark FF 04")), 6);
     const uint8_t Type = Record[8];
     if (Type > 2)
-        throw TDecodeError("unknown frame type " + std::to_string(Type), 8);
+        throw TDecodeError(
+            Tr(QCoreApplication::translate("FrameRecord", "unknown frame type %1").arg(int(Type))),
+            8);
     if (Record[Length - 2] != 0xFF || Record[Length - 1] != 0x01)
-        throw TDecodeError("no frame end mark FF 01", Length - 2);
+        throw TDecodeError(
+            Tr(QCoreApplication::translate("FrameRecord", "no frame end mark FF 01")), Length - 2);
     const int64_t PixelCount = int64_t(Width) * Height;
     if (PixelCount > BlockSize * 256 && Type == 1)
-        throw TDecodeError("frame too large for delta addressing", 8);
+        throw TDecodeError(
+            Tr(QCoreApplication::translate("FrameRecord", "frame too large for delta addressing")),
+            8);
     Frame.Type = TFrameType(Type);
     const std::span<const uint8_t> Payload = Record.subspan(HeadSize, Length - HeadSize - TailSize);
     Frame.Unchanged = Type == 1 && Payload.empty();

@@ -92,7 +92,8 @@ TFileOutStream::~TFileOutStream() {
 }
 
 void TFileOutStream::Fail(const std::string& What) const {
-    throw TStreamError(FileName_.string() + ": " + What + " (" + SystemReason() + ")");
+    throw TStreamError(Tr(QCoreApplication::translate("File", "%1: %2 (%3)")
+                              .arg(Q(FileName_.string()), Q(What), Q(SystemReason()))));
 }
 
 void TFileOutStream::Write(const void* Data, size_t Count) {
@@ -156,7 +157,9 @@ void WriteWholeFile(const std::filesystem::path& FileName, const void* Data, siz
         if (Done < 0 && errno == EINTR)
             continue;
         if (Done <= 0)
-            Failure = "cannot write " + std::to_string(Count) + " bytes (" + SystemReason() + ")";
+            Failure = Tr(QCoreApplication::translate("File", "cannot write %1 bytes (%2)")
+                             .arg(Count)
+                             .arg(Q(SystemReason())));
         else {
             At += Done;
             Left -= size_t(Done);
@@ -165,7 +168,8 @@ void WriteWholeFile(const std::filesystem::path& FileName, const void* Data, siz
     struct stat Mine {};
     const bool Known = ::fstat(Fd, &Mine) == 0;
     if (::close(Fd) != 0 && Failure.empty())
-        Failure = "cannot complete writing (" + SystemReason() + ")";
+        Failure = Tr(QCoreApplication::translate("File", "cannot complete writing (%1)")
+                         .arg(Q(SystemReason())));
     if (!Failure.empty()) {
         // Remove the name only while it is still this file: another writer may have put
         // a complete one there meanwhile.
@@ -173,7 +177,8 @@ void WriteWholeFile(const std::filesystem::path& FileName, const void* Data, siz
         if (Known && ::stat(FileName.c_str(), &Now) == 0 && Now.st_dev == Mine.st_dev &&
             Now.st_ino == Mine.st_ino)
             ::unlink(FileName.c_str());
-        throw TStreamError(FileName.string() + ": " + Failure);
+        throw TStreamError(Tr(
+            QCoreApplication::translate("File", "%1: %2").arg(Q(FileName.string()), Q(Failure))));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "codec/uThreadPool_GraphicEncode.h"
 
+#include "base/Translate.h"
+
 #include "codec/uBitmap.h"
 #include "codec/uGraphicCompressFactory.h"
 #include "codec/uGraphicStretch.h"
@@ -13,7 +15,9 @@ void EncodeFrameRange(const TGraphicEncodeJob& Job, int First, int Last,
                       const std::function<bool()>& Stop) {
     std::unique_ptr<TGraphicCompressBase> compressor = CreateGraphicCompress(Job.ModelName);
     if (!compressor)
-        throw std::runtime_error("model " + Job.ModelName + " has no frame compressor");
+        throw std::runtime_error(
+            Tr(QCoreApplication::translate("FrameCompressor", "model %1 has no frame compressor")
+                   .arg(Q(Job.ModelName))));
     TFileOutStream temp(TempFile);
     TGraphicStretch stretch;
     TBitmap bitmap;
@@ -30,7 +34,9 @@ void EncodeFrameRange(const TGraphicEncodeJob& Job, int First, int Last,
             compressor->CompressFrame(bitmap, file);
         } catch (const std::exception& e) {
             // The message of a bitmap error names the file already; say which frame too.
-            throw std::runtime_error("frame " + std::to_string(c) + " (" + file + "): " + e.what());
+            throw std::runtime_error(
+                Tr(QCoreApplication::translate("FrameCompressor", "frame %1 (%2): %3")
+                       .arg(QString::number(c), Q(file), Q(e.what()))));
         }
         if (ProgressStep > 0 && c % ProgressStep == 0 && Job.StepProgress)
             Job.StepProgress();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -213,6 +215,23 @@ TEST(OmmLanguage, EveryTextIsInTheLocalesLanguage) {
     ASSERT_EQ(made.exitCode, 0) << made.err;
     fs::copy_file(dir / "clip.omv", cut);
     fs::resize_file(cut, fs::file_size(cut) / 2);
+    // A whole device video whose first frame record turns into a delta record with a change
+    // before any block mark: the file reads, its first frame cannot be decoded.
+    const std::string damaged = (dir / "damaged.omv").string();
+    {
+        std::ifstream in(dir / "clip.omv", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 44u);
+        uint32_t first = 0;
+        for (int i = 3; i >= 0; --i)
+            first = (first << 8) | uint8_t(bytes[size_t(40 + i)]);
+        ASSERT_LT(size_t(first) + 9, bytes.size());
+        ASSERT_EQ(uint8_t(bytes[first]), 0xFF);
+        ASSERT_EQ(uint8_t(bytes[first + 1]), 0x02);
+        bytes[first + 8] = 1; // delta
+        bytes[first + 9] = 0; // a change before any block mark
+        std::ofstream(damaged, std::ios::binary) << bytes;
+    }
     struct CommandRun {
         std::vector<std::string> args;
         int exitCode;
@@ -234,8 +253,10 @@ TEST(OmmLanguage, EveryTextIsInTheLocalesLanguage) {
         {{"inspect", cut}, 1},
         {{"decode", text, "-o", (dir / "frames").string()}, 1},
         {{"decode", cut, "-o", (dir / "frames").string()}, 1},
+        {{"decode", damaged, "-o", (dir / "frames").string()}, 1},
         {{"thumbnail", text, (dir / "note.png").string()}, 1},
         {{"thumbnail", cut, (dir / "cut.png").string()}, 1},
+        {{"thumbnail", damaged, (dir / "damaged.png").string()}, 1},
     };
     const LocaleCase locales[] = {{"zh_CN.UTF-8", true}, {"C", false}, {"en_US.UTF-8", false}};
     for (const CommandRun& c : runs) {
