@@ -6,6 +6,7 @@
 #include "core/PublicUnit.h"
 #include "gui/MainForm.h"
 #include "gui/convert/WindowConversions.h"
+#include "gui/playback/FileListDialog.h"
 #include "gui/playback/MainWindowPlayback.h"
 #include "platform/audio/AudioMixer.h"
 #include "settings/LMSetConstUnit.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -315,4 +317,99 @@ TEST(WindowEndToEnd, AMovieThatCannotBeOpenedSaysWhy) {
     EXPECT_NE(W.Boxes[0].find("broken.swf"), std::string::npos) << W.Boxes[0];
     EXPECT_NE(W.Form.pnlBottomLeft->text().toStdString().find("broken.swf"), std::string::npos)
         << W.Form.pnlBottomLeft->text().toStdString();
+}
+
+namespace {
+
+// A sentence in Latin letters (two words of three letters or more) once the test's own
+// folder is taken out of the text: what a Chinese window must never show.
+bool HasLatinSentence(std::string Text, const fs::path& Dir) {
+    for (size_t At; (At = Text.find(Dir.string())) != std::string::npos;)
+        Text.erase(At, Dir.string().size());
+    // File names (with a folder or an extension) are not sentences.
+    QString Shown = QString::fromStdString(Text);
+    Shown.remove(QRegularExpression("[^\\s：:]*[/.][^\\s：:，]*"));
+    return Shown.contains(QRegularExpression("[A-Za-z]{3,}[ ,:;'-]+[A-Za-z]{3,}"));
+}
+
+} // namespace
+
+// A teacher's first hour, in the window, from empty settings: the file dialog offers the
+// videos and the movie; two AVIs become device videos; a batch of three is stopped after
+// its first file; the model is switched and a lesson movie becomes courseware for it; the
+// window is closed. The files on disk and every text the window showed are checked.
+TEST(WindowEndToEnd, ATeachersFirstHour) {
+    TempDir Dir;
+    for (const char* Name : {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"})
+        ASSERT_TRUE(omm::test::makeAvi(Dir / Name, "25", 2, omm::test::AviSound::Mp3, "320x240"));
+    MakeMovie(Dir / "lesson.swf", 3);
+    const fs::path Ini = Dir / "OndrelMediaMaker.ini";
+    ASSERT_FALSE(fs::exists(Ini));
+    std::vector<std::string> Shown;
+    {
+        Window W(Ini);
+        const QString Videos = omm::gui::FileListDialog::FileFilters(false);
+        const QString Movies = omm::gui::FileListDialog::FileFilters(true);
+        for (const char* Kind : {"*.avi", "*.mp4", "*.mkv", "*.mov", "*.wmv", "*.flv", "*.mpg"})
+            EXPECT_TRUE(Videos.contains(Kind)) << Kind;
+        EXPECT_TRUE(Movies.contains("*.swf"));
+
+        // Two AVIs, converted as one batch.
+        W.List({Dir / "a.avi", Dir / "b.avi"});
+        W.Form.Action("acConvert")->trigger();
+        ASSERT_TRUE(WaitFor([&] { return !W.Control().BatchBusy(); }, 180000));
+        EXPECT_TRUE(fs::exists(Dir / "a.ovi"));
+        EXPECT_TRUE(fs::exists(Dir / "b.ovi"));
+
+        // Three more, the batch stopped once the first is written.
+        W.List({Dir / "c.avi", Dir / "d.avi", Dir / "e.avi"});
+        W.Form.Action("acConvert")->trigger();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return W.Control().ConvertedInBatch() >= 1 &&
+                       W.Control().ConvertState == TConvertState::Running;
+            },
+            120000));
+        ASSERT_TRUE(W.Form.Action("acStopBatch")->isEnabled());
+        W.Form.Action("acStopBatch")->trigger();
+        ASSERT_TRUE(WaitFor([&] { return !W.Control().BatchBusy(); }, 30000));
+        EXPECT_TRUE(fs::exists(Dir / "c.ovi"));
+        EXPECT_FALSE(fs::exists(Dir / "e.ovi"));
+        EXPECT_FALSE(fs::exists(Dir / "e")) << "no working folder is left behind";
+        ASSERT_FALSE(W.Boxes.empty());
+        EXPECT_NE(W.Boxes.back().find("已停止全部转换"), std::string::npos) << W.Boxes.back();
+
+        // The lesson movie, listed with the file dialog's "all files": the window offers
+        // the OFlash kind for it; the teacher takes it and another model.
+        W.List({Dir / "lesson.swf"});
+        ASSERT_GE(W.Form.cmbMediaType->findText("OFlash媒体"), 0);
+        W.Form.cmbMediaType->setCurrentIndex(W.Form.cmbMediaType->findText("OFlash媒体"));
+        ASSERT_GE(W.Form.cmbLMSet->findText("LM17"), 0);
+        W.Form.cmbLMSet->setCurrentIndex(W.Form.cmbLMSet->findText("LM17"));
+        W.Form.Action("acConvert")->trigger();
+        ASSERT_TRUE(W.StartsRunning()) << W.BoxesText();
+        ASSERT_TRUE(WaitFor([&] { return !W.Control().BatchBusy(); }, 60000));
+        EXPECT_NE(Text(Dir / "lesson" / "lesson.os").find("LMset LM17"), std::string::npos);
+        EXPECT_TRUE(fs::exists(Dir / "lesson" / "lesson.owf"));
+
+        Shown = W.Boxes;
+        // The information list: the window's own lines. The compiler's lines are its own
+        // output, passed on as it prints them (in English for now); they are only counted.
+        int CompilerLines = 0;
+        for (int I = 0; I < W.Form.lbConvertInfo->count(); ++I) {
+            const std::string Line = W.Form.lbConvertInfo->item(I)->text().toStdString();
+            if (Line.rfind("Compil", 0) == 0 || Line.rfind("Model ", 0) == 0)
+                ++CompilerLines;
+            else
+                Shown.push_back(Line);
+        }
+        EXPECT_GE(CompilerLines, 2);
+        Shown.push_back(W.Form.pnlBottomLeft->text().toStdString());
+        W.Form.close();
+    }
+    EXPECT_EQ(Shown.front(), "转换结束|转换结束：已生成 2 个文件");
+    for (const std::string& Line : Shown)
+        EXPECT_FALSE(HasLatinSentence(Line, Dir.path())) << Line;
+    // The close saved the settings, with the model the teacher chose last.
+    EXPECT_NE(Text(Ini).find("LM17"), std::string::npos);
 }
