@@ -5,6 +5,8 @@
 #include "acquire/uAviProbe.h"
 #include "acquire/uMediaProbe.h"
 #include "acquire/uSourceLimits.h"
+#include "base/FileHandle.h"
+#include "base/FileLock.h"
 #include "base/JobState.h"
 #include "base/ProgressSink.h"
 #include "container/MediaResManagerUnit.h"
@@ -35,34 +37,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// An open file descriptor, closed with the handle.
-class TFileHandle {
-public:
-    TFileHandle() = default;
-    explicit TFileHandle(int Fd) : Fd_(Fd) {}
-    TFileHandle(TFileHandle&& Other) noexcept : Fd_(std::exchange(Other.Fd_, -1)) {}
-    TFileHandle& operator=(TFileHandle&& Other) noexcept {
-        if (this != &Other) {
-            Reset();
-            Fd_ = std::exchange(Other.Fd_, -1);
-        }
-        return *this;
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    ~TFileHandle() { Reset(); }
-    explicit operator bool() const { return Fd_ >= 0; }
-    int Get() const { return Fd_; }
-    void Reset() {
-        if (Fd_ >= 0)
-            ::close(Fd_);
-        Fd_ = -1;
-    }
-
-private:
-    int Fd_ = -1;
-};
 
 // A reason that fails the file; the job turns it into the result.
 struct TJobFailure {
@@ -301,22 +275,18 @@ private:
     // Two runs of one source would share its sound and output: the second one is refused
     // while the first holds the lock (it goes with the process).
     void LockSource() {
-        const std::string& source = Job_.Params_.Source;
-        // Never blocks: a FIFO swapped in after the check opens without waiting.
-        SourceFd_ = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (SourceFd_ < 0)
-            throw TJobFailure{
-                Tr(QCoreApplication::translate("Convert", "the file cannot be opened (%1)")
-                       .arg(Q(std::strerror(errno))))};
-        struct stat st {};
-        if (::fstat(SourceFd_, &st) != 0 || !S_ISREG(st.st_mode))
-            throw TJobFailure{
-                Tr(QCoreApplication::translate("Convert", "this is not a regular file"))};
-        if (::flock(SourceFd_, LOCK_EX | LOCK_NB) != 0)
+        std::string Why;
+        switch (SourceLock_.Lock(Job_.Params_.Source, Why)) {
+        case TFileLock::TResult::Locked:
+            break;
+        case TFileLock::TResult::Busy:
             throw TJobFailure{Tr(QCoreApplication::translate(
                 "Convert", "another conversion of this video is running; convert it again when "
                            "that one has finished"))};
-        SourceBytes_ = uint64_t(st.st_size);
+        default:
+            throw TJobFailure{Why};
+        }
+        SourceBytes_ = SourceLock_.Size();
     }
 
     void ReadSource() {
@@ -395,6 +365,14 @@ private:
     void MakeWorkFolder() {
         const std::string work = WorkFolderFor(Job_.Params_.Source);
         const std::string mark = work + "/" + WorkMarkName;
+        auto inTheWay = [&] {
+            return TJobFailure{
+                Tr(QCoreApplication::translate(
+                       "Convert",
+                       "the folder %1 is in the way: the conversion works in a folder of that "
+                       "name beside the video, and this one was not made by it; rename or move it")
+                       .arg(Q(work)))};
+        };
         auto lockFolder = [&](bool Wait) {
             TFileHandle folder(
                 ::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -420,20 +398,10 @@ private:
                                          .arg(Q(work))
                                          .arg(Q(std::strerror(errno))))};
             if (!isRealFolder(work))
-                throw TJobFailure{Tr(
-                    QCoreApplication::translate(
-                        "Convert",
-                        "the folder %1 is in the way: the conversion works in a folder of that "
-                        "name beside the video, and this one was not made by it; rename or move it")
-                        .arg(Q(work)))};
+                throw inTheWay();
             const TFileHandle left = lockFolder(false);
             if (!isRegularNoFollow(mark))
-                throw TJobFailure{Tr(
-                    QCoreApplication::translate(
-                        "Convert",
-                        "the folder %1 is in the way: the conversion works in a folder of that "
-                        "name beside the video, and this one was not made by it; rename or move it")
-                        .arg(Q(work)))};
+                throw inTheWay();
             std::error_code ec;
             fs::remove_all(work, ec);
             if (ec || existsNoFollow(work))
@@ -759,10 +727,7 @@ private:
             Work_.clear();
         }
         WorkLock_.Reset(); // after the folder is gone
-        if (SourceFd_ >= 0) {
-            ::close(SourceFd_); // releases the lock
-            SourceFd_ = -1;
-        }
+        SourceLock_.Release();
     }
 
     TOaviConvertJob& Job_;
@@ -775,7 +740,7 @@ private:
     std::string Work_;
     std::string SoundFile_;
     std::future<TSoundOutcome> Sound_;
-    int SourceFd_ = -1;
+    TFileLock SourceLock_; // two runs of one source would share its sound and output
     TFileHandle WorkLock_; // the working folder, locked while the run uses it
     uint64_t SourceBytes_ = 0;
     long Decoded_ = 0;
