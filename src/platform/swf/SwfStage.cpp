@@ -430,16 +430,10 @@ void SwfStage::Place(const std::shared_ptr<Instance>& inst, const SwfTag& tag,
         return; // a character that is not defined (yet) shows nothing
     DisplayObject obj;
     if (place.move && it != inst->list.end()) {
-        obj.matrix = it->second.matrix;
-        obj.cx = it->second.cx;
-        obj.ratio = it->second.ratio;
-        obj.hasRatio = it->second.hasRatio;
-        obj.clipDepth = it->second.clipDepth;
-        obj.blend = it->second.blend;
-        obj.colorMatrices = it->second.colorMatrices;
-        obj.visible = it->second.visible;
-        obj.background = it->second.background;
-        obj.name = it->second.name;
+        // The object at the depth keeps what the tag does not change; it gets a sprite
+        // of its own below.
+        obj = it->second;
+        obj.sprite.reset();
     }
     obj.depth = depth;
     obj.id = id;
